@@ -1,0 +1,82 @@
+#include "app/display.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <string>
+#include <string_view>
+
+#include "app/program_values.hpp"
+#include "app/sdl_error.hpp"
+
+namespace platterfall {
+
+namespace {
+
+std::string lower(std::string_view text) {
+    std::string result{text};
+    std::transform(result.begin(), result.end(), result.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return result;
+}
+
+// SDL_VIDEODRIVER may hold a comma-separated list of driver names.
+bool requested_by_name(std::string_view driver) {
+    const char* hint = SDL_GetHint("SDL_VIDEODRIVER");
+    if (hint == nullptr) {
+        return false;
+    }
+    const std::string wanted = lower(driver);
+    std::string_view rest = hint;
+    while (!rest.empty()) {
+        const auto comma = rest.find(',');
+        if (lower(rest.substr(0, comma)) == wanted) {
+            return true;
+        }
+        rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
+    }
+    return false;
+}
+
+}  // namespace
+
+void require_real_display() {
+    constexpr std::array<std::string_view, 3> stand_ins{"offscreen", "dummy", "evdev"};
+    const char* current = SDL_GetCurrentVideoDriver();
+    if (current == nullptr) {
+        throw SdlError("SDL_GetCurrentVideoDriver");
+    }
+    const std::string driver = lower(current);
+    const bool stand_in = std::find(stand_ins.begin(), stand_ins.end(), driver) != stand_ins.end();
+    if (stand_in && !requested_by_name(driver)) {
+        throw SdlError("SDL_Init(SDL_INIT_VIDEO)", "no display could be opened (SDL found only its \"" +
+                                                       driver + "\" video driver)");
+    }
+}
+
+Display open_display() {
+    SDL_DisplayMode mode{};
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
+        throw SdlError("SDL_GetDesktopDisplayMode(0)");
+    }
+    SCREEN_WIDTH = mode.w;
+    SCREEN_HEIGHT = mode.h;
+
+    Display display;
+    display.window.reset(SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_UNDEFINED_DISPLAY(0),
+                                          SDL_WINDOWPOS_UNDEFINED_DISPLAY(0), SCREEN_WIDTH,
+                                          SCREEN_HEIGHT, SDL_WINDOW_FULLSCREEN));
+    if (!display.window) {
+        throw SdlError("SDL_CreateWindow");
+    }
+    // No vsync: the frame clock alone sets the pace, whatever the display's refresh rate.
+    display.screen.reset(SDL_CreateRenderer(display.window.get(), -1, 0));
+    if (!display.screen) {
+        throw SdlError("SDL_CreateRenderer");
+    }
+    return display;
+}
+
+}  // namespace platterfall

@@ -1,0 +1,31 @@
+#include "app/program.hpp"
+
+#include <memory>
+
+#include "app/display.hpp"
+#include "app/frame_clock.hpp"
+#include "app/media_layer.hpp"
+#include "app/program_values.hpp"
+#include "sprites/sprite_group.hpp"
+#include "sprites/sushi.hpp"
+#include "sprites/sushi_images.hpp"
+
+namespace platterfall {
+
+void run_program(const FrameObserver& on_present) {
+    const MediaLayer media_layer;
+    require_real_display();
+    const Display display = open_display();
+    SDL_Renderer& screen = *display.screen;
+    FrameClock clock;
+
+    const ImageSet sushi_images = load_sushi_images(screen);
+    SpriteGroup sushi_group;
+    for (int i = 0; i < SUSHI_COUNT; ++i) {
+        sushi_group.add(std::make_unique<Sushi>(sushi_images));
+    }
+
+    run_frame_loop(screen, sushi_group, clock, on_present);
+}
+
+}  // namespace platterfall

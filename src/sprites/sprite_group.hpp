@@ -1,0 +1,28 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <vector>
+
+#include "sprites/sprite.hpp"
+
+namespace platterfall {
+
+class SpriteGroup {
+public:
+    void add(std::unique_ptr<Sprite> sprite);
+
+    // Calls update() of every member once.
+    void update();
+
+    // Draws every member's image with its top-left corner at the member's rect, blended by alpha.
+    void draw(SDL_Renderer& surface) const;
+
+    [[nodiscard]] const std::vector<std::unique_ptr<Sprite>>& sprites() const { return sprites_; }
+
+private:
+    std::vector<std::unique_ptr<Sprite>> sprites_;
+};
+
+}  // namespace platterfall

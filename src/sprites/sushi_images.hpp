@@ -1,0 +1,43 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "sprites/image.hpp"
+
+namespace platterfall {
+
+inline constexpr int SUSHI_IMAGE_COUNT = 5;
+inline constexpr int SUSHI_SIZE = 80;  // every picture is drawn at 80 x 80
+
+// No file at all where picture `number` should be. what() is the line shown to the user.
+class MissingImage : public std::runtime_error {
+public:
+    explicit MissingImage(int number);
+
+    [[nodiscard]] int number() const { return number_; }
+
+private:
+    int number_;
+};
+
+// "sushi{number}.png"
+std::filesystem::path sushi_file_name(int number);
+
+// The directory that holds the program's own file, whatever the working directory is.
+std::filesystem::path program_directory();
+
+// Loads sushi1.png ... sushi5.png from `directory`, in that order, as 80 x 80 textures made for
+// `screen`. Stops at the first missing file with MissingImage; a file that is present but cannot
+// be decoded gives an SdlError that names it.
+ImageSet load_sushi_images(SDL_Renderer& screen, const std::filesystem::path& directory);
+
+// The same, from the program's own directory.
+ImageSet load_sushi_images(SDL_Renderer& screen);
+
+// One picture from a file, converted and scaled to width x height without smoothing.
+Image load_image(SDL_Renderer& screen, const std::filesystem::path& path, int width, int height);
+
+}  // namespace platterfall

@@ -1,0 +1,154 @@
+#include "e2e/x_session.hpp"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <stdexcept>
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+bool on_path(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path == nullptr ? "" : path);
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        if (access((fs::path(folder) / name).c_str(), X_OK) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool display_in_use(int number) {
+    return fs::exists("/tmp/.X" + std::to_string(number) + "-lock") ||
+           fs::exists("/tmp/.X11-unix/X" + std::to_string(number));
+}
+
+}  // namespace
+
+std::optional<std::string> XSession::missing_tools() {
+    for (const char* tool : {"Xvfb", "xdotool", "import"}) {
+        if (!on_path(tool)) {
+            return std::string(tool) + " is not installed";
+        }
+    }
+    return std::nullopt;
+}
+
+XSession::XSession(int width, int height) : width_(width), height_(height) {
+    // Display numbers spread by process id, so parallel test processes rarely meet; a clash
+    // makes Xvfb refuse the number, and the next one is tried.
+    const int first = 100 + static_cast<int>(getpid() % 800);
+    for (int number = first; number < first + 50; ++number) {
+        if (display_in_use(number)) {
+            continue;
+        }
+        display_ = ":" + std::to_string(number);
+        server_ = std::make_unique<test_support::ChildProcess>(
+            std::vector<std::string>{"Xvfb", display_, "-screen", "0",
+                                     std::to_string(width) + "x" + std::to_string(height) + "x24",
+                                     "-nolisten", "tcp", "-noreset"},
+            test_support::ChildProcess::Options{});
+        const bool ready = test_support::eventually(
+            [&] {
+                return !server_->running() ||
+                       run({"xdotool", "getdisplaygeometry"}).ending->exit_code == 0;
+            },
+            10s);
+        if (ready && server_->running()) {
+            return;
+        }
+        server_.reset();
+    }
+    throw std::runtime_error("could not start Xvfb");
+}
+
+XSession::~XSession() {
+    if (server_) {
+        server_->send_signal(SIGTERM);
+        server_->wait_for(5s);
+    }
+}
+
+test_support::Finished XSession::run(std::vector<std::string> argv) const {
+    test_support::ChildProcess::Options options;
+    options.set_environment["DISPLAY"] = display_;
+    return test_support::run_to_end(std::move(argv), options, 20s);
+}
+
+std::unique_ptr<test_support::ChildProcess> XSession::start_program(
+    const std::string& binary, const fs::path& working_directory) const {
+    test_support::ChildProcess::Options options;
+    options.working_directory = working_directory;
+    options.set_environment["DISPLAY"] = display_;
+    options.unset_environment = {"SDL_VIDEODRIVER", "WAYLAND_DISPLAY"};
+    return std::make_unique<test_support::ChildProcess>(std::vector<std::string>{binary}, options);
+}
+
+std::vector<std::string> XSession::windows_named(const std::string& title) const {
+    const auto found =
+        run({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"});
+    std::vector<std::string> ids;
+    std::istringstream lines(found.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty()) {
+            ids.push_back(line);
+        }
+    }
+    return ids;
+}
+
+Geometry XSession::geometry(const std::string& window) const {
+    const auto shell = run({"xdotool", "getwindowgeometry", "--shell", window});
+    Geometry result;
+    std::istringstream lines(shell.out);
+    for (std::string line; std::getline(lines, line);) {
+        const auto eq = line.find('=');
+        if (eq == std::string::npos) {
+            continue;
+        }
+        const std::string name = line.substr(0, eq);
+        const int value = std::atoi(line.c_str() + eq + 1);
+        if (name == "X") result.x = value;
+        if (name == "Y") result.y = value;
+        if (name == "WIDTH") result.width = value;
+        if (name == "HEIGHT") result.height = value;
+    }
+    return result;
+}
+
+std::string XSession::title(const std::string& window) const {
+    auto name = run({"xdotool", "getwindowname", window}).out;
+    while (!name.empty() && name.back() == '\n') {
+        name.pop_back();
+    }
+    return name;
+}
+
+std::vector<test_support::Rgba> XSession::screenshot() const {
+    const auto shot = run({"import", "-window", "root", "-depth", "8", "rgb:-"});
+    std::vector<test_support::Rgba> pixels;
+    const auto& raw = shot.out;
+    if (raw.size() != static_cast<std::size_t>(width_ * height_ * 3)) {
+        return pixels;
+    }
+    pixels.reserve(raw.size() / 3);
+    for (std::size_t i = 0; i < raw.size(); i += 3) {
+        pixels.push_back({static_cast<Uint8>(raw[i]), static_cast<Uint8>(raw[i + 1]),
+                          static_cast<Uint8>(raw[i + 2]), 255});
+    }
+    return pixels;
+}
+
+void XSession::key(const std::string& keys) const { run({"xdotool", "key", keys}); }
+
+void XSession::click(int button) const { run({"xdotool", "click", std::to_string(button)}); }
+
+}  // namespace e2e

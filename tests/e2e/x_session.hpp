@@ -1,0 +1,57 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/child_process.hpp"
+#include "support/sdl_fixtures.hpp"
+
+namespace e2e {
+
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// A private Xvfb on a display number of its own, stopped when this goes.
+class XSession {
+public:
+    XSession(int width, int height);
+    ~XSession();
+    XSession(const XSession&) = delete;
+    XSession& operator=(const XSession&) = delete;
+
+    // Empty when Xvfb, xdotool or ImageMagick's import is missing here; otherwise why not.
+    static std::optional<std::string> missing_tools();
+
+    [[nodiscard]] const std::string& display() const { return display_; }
+    [[nodiscard]] int width() const { return width_; }
+    [[nodiscard]] int height() const { return height_; }
+
+    // Runs an X client (xdotool, import, ...) against this display to its end.
+    test_support::Finished run(std::vector<std::string> argv) const;
+
+    // Starts the program at `binary` on this display.
+    std::unique_ptr<test_support::ChildProcess> start_program(
+        const std::string& binary, const std::filesystem::path& working_directory) const;
+
+    // Visible windows whose title is exactly `title`.
+    [[nodiscard]] std::vector<std::string> windows_named(const std::string& title) const;
+    [[nodiscard]] Geometry geometry(const std::string& window) const;
+    [[nodiscard]] std::string title(const std::string& window) const;
+
+    // The whole screen, row by row.
+    [[nodiscard]] std::vector<test_support::Rgba> screenshot() const;
+
+    void key(const std::string& keys) const;
+    void click(int button) const;
+
+private:
+    std::unique_ptr<test_support::ChildProcess> server_;
+    std::string display_;
+    int width_;
+    int height_;
+};
+
+}  // namespace e2e

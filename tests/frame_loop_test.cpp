@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include "app/frame_clock.hpp"
+#include "app/frame_loop.hpp"
+#include "app/program_values.hpp"
+#include "sprites/random.hpp"
+#include "sprites/sushi.hpp"
+#include "support/case_name.hpp"
+#include "support/sdl_fixtures.hpp"
+
+namespace {
+
+using test_support::Rgba;
+
+SDL_Event key(Uint32 type, SDL_Keycode sym, Uint16 mods = KMOD_NONE) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = sym;
+    event.key.keysym.mod = mods;
+    return event;
+}
+
+SDL_Event button(Uint32 type, Uint8 which) {
+    SDL_Event event{};
+    event.type = type;
+    event.button.button = which;
+    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    return event;
+}
+
+SDL_Event wheel(Sint32 x, Sint32 y) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEWHEEL;
+    event.wheel.x = x;
+    event.wheel.y = y;
+    return event;
+}
+
+SDL_Event of_type(Uint32 type) {
+    SDL_Event event{};
+    event.type = type;
+    return event;
+}
+
+struct EventCase {
+    const char* name;
+    SDL_Event event;
+    bool stops;
+};
+
+std::ostream& operator<<(std::ostream& out, const EventCase& c) { return out << c.name; }
+
+const EventCase EVENT_CASES[] = {
+    {"quit", of_type(SDL_QUIT), true},
+    {"escape", key(SDL_KEYDOWN, SDLK_ESCAPE), true},
+    {"shift_escape", key(SDL_KEYDOWN, SDLK_ESCAPE, KMOD_LSHIFT), true},
+    {"ctrl_alt_escape", key(SDL_KEYDOWN, SDLK_ESCAPE, KMOD_CTRL | KMOD_ALT), true},
+    {"left_button", button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT), true},
+    {"middle_button", button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE), true},
+    {"right_button", button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT), true},
+    {"side_button", button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_X1), true},
+    {"wheel_up", wheel(0, 1), true},
+    {"wheel_down", wheel(0, -1), true},
+    {"wheel_diagonal", wheel(1, -1), true},
+    {"escape_release", key(SDL_KEYUP, SDLK_ESCAPE), false},
+    {"other_key", key(SDL_KEYDOWN, SDLK_a), false},
+    {"space", key(SDL_KEYDOWN, SDLK_SPACE), false},
+    {"button_release", button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT), false},
+    {"motion", of_type(SDL_MOUSEMOTION), false},
+    {"wheel_sideways", wheel(1, 0), false},
+    {"window_event", of_type(SDL_WINDOWEVENT), false},
+    {"text_input", of_type(SDL_TEXTINPUT), false},
+};
+
+int pending_events() {
+    SDL_PumpEvents();
+    return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+class EventTest : public test_support::SoftwareScreen,
+                  public ::testing::WithParamInterface<EventCase> {};
+
+TEST_P(EventTest, StopsOnlyForStopEventsAndEmptiesTheQueue) {
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_Event event = GetParam().event;
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    SDL_Event motion = of_type(SDL_MOUSEMOTION);
+    ASSERT_EQ(SDL_PushEvent(&motion), 1) << SDL_GetError();
+
+    EXPECT_EQ(platterfall::is_stop_event(GetParam().event), GetParam().stops);
+    EXPECT_EQ(platterfall::take_events(), GetParam().stops);
+    EXPECT_EQ(pending_events(), 0) << "the scan takes every event, also after a stop";
+}
+
+INSTANTIATE_TEST_SUITE_P(Events, EventTest, ::testing::ValuesIn(EVENT_CASES),
+                         test_support::CaseName{});
+
+// A sprite that stays put and counts its updates.
+class StillSprite : public platterfall::Sprite {
+public:
+    StillSprite(const platterfall::Image& picture, int x, int y) {
+        image = &picture;
+        rect = SDL_Rect{x, y, picture.width, picture.height};
+    }
+    void update() override { ++updates; }
+    int updates = 0;
+};
+
+class FramePass : public test_support::SoftwareScreen {
+protected:
+    void SetUp() override {
+        SoftwareScreen::SetUp();
+        open_screen(200, 120);
+        platterfall::SCREEN_WIDTH = 200;
+        platterfall::SCREEN_HEIGHT = 120;
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+
+    platterfall::Image solid_image(Rgba colour) {
+        platterfall::SurfacePtr surface{
+            SDL_CreateRGBSurfaceWithFormat(0, 80, 80, 32, SDL_PIXELFORMAT_RGBA32)};
+        EXPECT_TRUE(surface);
+        SDL_FillRect(surface.get(), nullptr,
+                     SDL_MapRGBA(surface->format, colour.r, colour.g, colour.b, colour.a));
+        platterfall::TexturePtr texture{SDL_CreateTextureFromSurface(&screen(), surface.get())};
+        EXPECT_TRUE(texture) << SDL_GetError();
+        SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+        return platterfall::Image{std::move(texture), 80, 80};
+    }
+
+    void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+
+    platterfall::FrameClock clock;
+};
+
+TEST_F(FramePass, AStopQueuedBeforeTheFirstPassEndsTheLoopAfterThatWholePass) {
+    const auto picture = solid_image({255, 255, 255, 255});
+    platterfall::SpriteGroup group;
+    auto sprite = std::make_unique<StillSprite>(picture, 10, 20);
+    StillSprite& still = *sprite;
+    group.add(std::move(sprite));
+
+    push(of_type(SDL_QUIT));
+    push(key(SDL_KEYDOWN, SDLK_ESCAPE));  // a second stop in the same pass changes nothing
+    push(key(SDL_KEYDOWN, SDLK_a));
+    int presented = 0;
+    platterfall::run_frame_loop(screen(), group, clock, [&] { ++presented; });
+
+    EXPECT_EQ(presented, 1);
+    EXPECT_EQ(still.updates, 1);
+    EXPECT_EQ(pixel(10, 20), (Rgba{255, 255, 255, 255})) << "the last pass was drawn";
+    EXPECT_EQ(pending_events(), 0);
+}
+
+TEST_F(FramePass, DrawsBlendedSpritesOverABlackBackground) {
+    // Something left on the screen from before must be cleared by the pass.
+    SDL_SetRenderDrawColor(&screen(), 90, 90, 90, 255);
+    SDL_RenderClear(&screen());
+
+    const auto opaque = solid_image({0, 200, 0, 255});
+    const auto half = solid_image({255, 0, 0, 128});
+    platterfall::SpriteGroup group;
+    group.add(std::make_unique<StillSprite>(opaque, 0, 0));
+    group.add(std::make_unique<StillSprite>(half, 110, 30));
+
+    push(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT));
+    platterfall::run_frame_loop(screen(), group, clock);
+
+    EXPECT_EQ(pixel(0, 0), (Rgba{0, 200, 0, 255}));
+    EXPECT_EQ(pixel(79, 79), (Rgba{0, 200, 0, 255}));
+    EXPECT_EQ(pixel(80, 0), (Rgba{0, 0, 0, 255})) << "background";
+    EXPECT_EQ(pixel(199, 119), (Rgba{0, 0, 0, 255})) << "background";
+    EXPECT_EQ(pixel(109, 30), (Rgba{0, 0, 0, 255})) << "just left of the sprite";
+
+    const Rgba blended = pixel(150, 70);
+    EXPECT_NEAR(blended.r, 128, 2) << "half of the red over black";
+    EXPECT_EQ(blended.g, 0);
+    EXPECT_EQ(blended.b, 0);
+}
+
+TEST_F(FramePass, MovesRealSushiOncePerPass) {
+    platterfall::seed_random(7);
+    platterfall::ImageSet images;
+    images.push_back(solid_image({255, 255, 255, 255}));
+    platterfall::SpriteGroup group;
+    auto made = std::make_unique<platterfall::Sushi>(images);
+    platterfall::Sushi& sushi = *made;
+    group.add(std::move(made));
+    sushi.rect.y = 10;
+    sushi.speed = 3.5;
+
+    push(wheel(0, -1));
+    platterfall::run_frame_loop(screen(), group, clock);
+
+    EXPECT_EQ(sushi.rect.y, 13);
+    EXPECT_EQ(pixel(sushi.rect.x, 13), (Rgba{255, 255, 255, 255}));
+    EXPECT_EQ(pixel(sushi.rect.x, 12), (Rgba{0, 0, 0, 255}));
+}
+
+}  // namespace

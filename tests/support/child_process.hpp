@@ -1,0 +1,91 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <thread>
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+// How a child ended: exit_code for a normal exit, signal for a kill.
+struct Ending {
+    std::optional<int> exit_code;
+    std::optional<int> signal;
+};
+
+// A program run in the background with its output captured in files. Killed if still running
+// when destroyed.
+class ChildProcess {
+public:
+    struct Options {
+        std::filesystem::path working_directory = std::filesystem::current_path();
+        std::map<std::string, std::string> set_environment;
+        std::vector<std::string> unset_environment;
+    };
+
+    ChildProcess(std::vector<std::string> argv, const Options& options);
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    [[nodiscard]] pid_t pid() const { return pid_; }
+    bool running();
+
+    // Polls until the child ends or the limit passes; empty if it is still running.
+    std::optional<Ending> wait_for(std::chrono::milliseconds limit);
+
+    void send_signal(int signal_number) const;
+
+    [[nodiscard]] std::string standard_output() const;
+    [[nodiscard]] std::string standard_error() const;
+
+private:
+    pid_t pid_ = -1;
+    std::optional<Ending> ending_;
+    std::filesystem::path output_directory_;
+};
+
+// Runs a program to its end (or kills it at the limit) and returns what it printed.
+struct Finished {
+    std::optional<Ending> ending;  // empty if it had to be killed
+    std::string out;
+    std::string err;
+};
+Finished run_to_end(std::vector<std::string> argv, const ChildProcess::Options& options,
+                    std::chrono::milliseconds limit = std::chrono::seconds(20));
+
+// Polls `condition` every few milliseconds until it holds or the limit passes.
+template <typename Condition>
+bool eventually(Condition condition, std::chrono::milliseconds limit) {
+    const auto give_up = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > give_up) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// A fresh empty directory, removed with everything in it when this goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+std::string read_file(const std::filesystem::path& path);
+
+}  // namespace test_support

@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/sdl_error.hpp"
+#include "sprites/sushi_images.hpp"
+#include "support/child_process.hpp"
+#include "support/case_name.hpp"
+#include "support/sdl_fixtures.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platterfall::ImageSet;
+using platterfall::load_sushi_images;
+using test_support::Rgba;
+
+const Rgba RED{255, 0, 0, 255};
+const Rgba BLUE{0, 0, 255, 255};
+
+class ImageSetTest : public test_support::SoftwareScreen {
+protected:
+    void SetUp() override {
+        SoftwareScreen::SetUp();
+        open_screen(80, 80);
+    }
+
+    // Copies `image` onto the screen without blending, so its own pixels (alpha too) show.
+    void show_raw(const platterfall::Image& image) {
+        SDL_Texture* texture = image.texture.get();
+        ASSERT_EQ(SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE), 0);
+        ASSERT_EQ(SDL_RenderCopy(&screen(), texture, nullptr, nullptr), 0);
+        ASSERT_EQ(SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND), 0);
+    }
+
+    test_support::TempDir folder;
+};
+
+TEST_F(ImageSetTest, LoadsFivePicturesOfAnySizeAt80By80InFileOrder) {
+    const int sizes[5][2] = {{160, 40}, {1, 1}, {80, 80}, {40, 160}, {513, 301}};
+    const Rgba colours[5] = {RED, {0, 255, 0, 255}, BLUE, {255, 255, 0, 255}, {0, 255, 255, 255}};
+    for (int i = 0; i < 5; ++i) {
+        test_support::write_solid_png(folder.path() / ("sushi" + std::to_string(i + 1) + ".png"),
+                                      sizes[i][0], sizes[i][1], colours[i]);
+    }
+
+    const ImageSet images = load_sushi_images(screen(), folder.path());
+
+    ASSERT_EQ(images.size(), 5U);
+    for (std::size_t i = 0; i < 5; ++i) {
+        SCOPED_TRACE("sushi" + std::to_string(i + 1));
+        int w = 0;
+        int h = 0;
+        Uint32 format = 0;
+        int access = 0;
+        ASSERT_EQ(SDL_QueryTexture(images[i].texture.get(), &format, &access, &w, &h), 0);
+        EXPECT_EQ(w, 80);
+        EXPECT_EQ(h, 80);
+        EXPECT_EQ(images[i].width, 80);
+        EXPECT_EQ(images[i].height, 80);
+        EXPECT_TRUE(SDL_ISPIXELFORMAT_ALPHA(format));
+        SDL_BlendMode blend{};
+        ASSERT_EQ(SDL_GetTextureBlendMode(images[i].texture.get(), &blend), 0);
+        EXPECT_EQ(blend, SDL_BLENDMODE_BLEND);
+
+        show_raw(images[i]);
+        EXPECT_EQ(pixel(0, 0), colours[i]);
+        EXPECT_EQ(pixel(79, 79), colours[i]);
+    }
+}
+
+TEST_F(ImageSetTest, KeepsAlphaAndScalesWithoutSmoothing) {
+    // 160 x 40: left half opaque red, right half half-transparent blue. Squeezed to half its
+    // width and stretched to four times its height, the halves must stay hard-edged.
+    const Rgba see_through_blue{0, 0, 255, 128};
+    test_support::write_png(folder.path() / "halves.png", 160, 40,
+                            [&](int x, int) { return x < 80 ? RED : see_through_blue; });
+
+    const auto image = platterfall::load_image(screen(), folder.path() / "halves.png", 80, 80);
+    show_raw(image);
+
+    const auto shown = pixels();
+    for (int y = 0; y < 80; ++y) {
+        for (int x = 0; x < 80; ++x) {
+            const Rgba expected = x < 40 ? RED : see_through_blue;
+            ASSERT_EQ(shown[static_cast<std::size_t>(y * 80 + x)], expected)
+                << "at " << x << ", " << y;
+        }
+    }
+}
+
+struct BrokenPicture {
+    const char* name;
+    void (*make)(const fs::path& path);
+};
+
+std::ostream& operator<<(std::ostream& out, const BrokenPicture& broken) {
+    return out << broken.name;
+}
+
+void write_bytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+const BrokenPicture BROKEN_PICTURES[] = {
+    {"directory", [](const fs::path& path) { fs::create_directory(path); }},
+    {"empty", [](const fs::path& path) { write_bytes(path, ""); }},
+    {"text", [](const fs::path& path) { write_bytes(path, "this is not a picture\n"); }},
+    {"truncated",
+     [](const fs::path& path) {
+         test_support::write_solid_png(path, 64, 64, RED);
+         const std::string whole = test_support::read_file(path);
+         write_bytes(path, whole.substr(0, whole.size() / 2));
+     }},
+};
+
+class BrokenPictureTest : public ImageSetTest,
+                          public ::testing::WithParamInterface<BrokenPicture> {};
+
+TEST_P(BrokenPictureTest, FailsWithAnErrorNamingTheFile) {
+    for (int i = 1; i <= 5; ++i) {
+        test_support::write_solid_png(folder.path() / ("sushi" + std::to_string(i) + ".png"), 8,
+                                      8, RED);
+    }
+    const fs::path bad = folder.path() / "sushi2.png";
+    fs::remove(bad);
+    GetParam().make(bad);
+
+    try {
+        (void)load_sushi_images(screen(), folder.path());
+        FAIL() << "a broken picture must not load";
+    } catch (const platterfall::SdlError& error) {
+        EXPECT_EQ(error.call(), "IMG_Load(\"" + bad.string() + "\")");
+        EXPECT_NE(std::string(error.what()).find(bad.string()), std::string::npos);
+        EXPECT_GT(std::string(error.what()).size(), error.call().size() + 2)
+            << "the decoder's reason follows the call";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, BrokenPictureTest, ::testing::ValuesIn(BROKEN_PICTURES),
+                         test_support::CaseName{});
+
+// The real program, copied into a folder of its own with fixture pictures beside it.
+class ProgramPictures : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::copy_file(PLATTERFALL_BINARY, program_dir.path() / "platterfall");
+    }
+
+    void add_picture(const fs::path& folder, int number) {
+        test_support::write_solid_png(folder / ("sushi" + std::to_string(number) + ".png"), 8, 8,
+                                      RED);
+    }
+
+    test_support::Finished run_program(const fs::path& working_directory) {
+        test_support::ChildProcess::Options options;
+        options.working_directory = working_directory;
+        options.set_environment["SDL_VIDEODRIVER"] = "dummy";
+        return test_support::run_to_end({(program_dir.path() / "platterfall").string()}, options);
+    }
+
+    test_support::TempDir program_dir;
+    test_support::TempDir elsewhere;
+};
+
+struct MissingCase {
+    const char* name;
+    std::vector<int> present;
+    std::vector<int> garbage;  // present but undecodable: proves the file is never opened
+    std::string line;
+};
+
+std::ostream& operator<<(std::ostream& out, const MissingCase& missing) {
+    return out << missing.name;
+}
+
+class MissingPicture : public ProgramPictures, public ::testing::WithParamInterface<MissingCase> {};
+
+TEST_P(MissingPicture, PrintsTheFirstMissingNameAndExitsWithOne) {
+    for (const int number : GetParam().present) {
+        add_picture(program_dir.path(), number);
+    }
+    for (const int number : GetParam().garbage) {
+        write_bytes(program_dir.path() / ("sushi" + std::to_string(number) + ".png"), "junk");
+    }
+
+    const auto finished = run_program(elsewhere.path());
+
+    ASSERT_TRUE(finished.ending) << "the program did not end";
+    EXPECT_EQ(finished.ending->exit_code, 1) << finished.err;
+    EXPECT_EQ(finished.out, GetParam().line);
+    EXPECT_EQ(finished.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MissingPicture,
+    ::testing::Values(
+        MissingCase{"third", {1, 2}, {4, 5}, "❌ Missing image: sushi3.png\n"},
+        MissingCase{"second_and_fourth", {1, 3, 5}, {}, "❌ Missing image: sushi2.png\n"},
+        MissingCase{"all", {}, {}, "❌ Missing image: sushi1.png\n"},
+        MissingCase{"fifth", {1, 2, 3, 4}, {}, "❌ Missing image: sushi5.png\n"}),
+    test_support::CaseName{});
+
+TEST_F(ProgramPictures, IgnoresPicturesInTheWorkingDirectory) {
+    for (int number = 1; number <= 5; ++number) {
+        add_picture(elsewhere.path(), number);
+    }
+    const auto finished = run_program(elsewhere.path());
+    ASSERT_TRUE(finished.ending);
+    EXPECT_EQ(finished.ending->exit_code, 1);
+    EXPECT_EQ(finished.out, "❌ Missing image: sushi1.png\n");
+}
+
+TEST_F(ProgramPictures, ABrokenPictureIsReportedOnStandardErrorWithStatusOne) {
+    for (int number = 1; number <= 5; ++number) {
+        add_picture(program_dir.path(), number);
+    }
+    write_bytes(program_dir.path() / "sushi4.png", "this is not a picture\n");
+
+    const auto finished = run_program(elsewhere.path());
+
+    ASSERT_TRUE(finished.ending);
+    EXPECT_EQ(finished.ending->exit_code, 1);
+    EXPECT_EQ(finished.out, "");
+    EXPECT_NE(finished.err.find("sushi4.png"), std::string::npos) << finished.err;
+    EXPECT_EQ(std::count(finished.err.begin(), finished.err.end(), '\n'), 1) << finished.err;
+}
+
+}  // namespace

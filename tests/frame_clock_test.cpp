@@ -1,10 +1,10 @@
+#include "app/frame_clock.hpp"
+
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
 #include <chrono>
 #include <thread>
-
-#include "app/frame_clock.hpp"
 
 namespace {
 

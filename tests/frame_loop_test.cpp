@@ -1,7 +1,8 @@
+#include "app/frame_loop.hpp"
+
 #include <gtest/gtest.h>
 
 #include "app/frame_clock.hpp"
-#include "app/frame_loop.hpp"
 #include "app/program_values.hpp"
 #include "sprites/random.hpp"
 #include "sprites/sushi.hpp"
@@ -49,7 +50,9 @@ struct EventCase {
     bool stops;
 };
 
-std::ostream& operator<<(std::ostream& out, const EventCase& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const EventCase& c) {
+    return out << c.name;
+}
 
 const EventCase EVENT_CASES[] = {
     {"quit", of_type(SDL_QUIT), true},
@@ -98,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Events, EventTest, ::testing::ValuesIn(EVENT_CASES),
 
 // A sprite that stays put and counts its updates.
 class StillSprite : public platterfall::Sprite {
-public:
+  public:
     StillSprite(const platterfall::Image& picture, int x, int y) {
         image = &picture;
         rect = SDL_Rect{x, y, picture.width, picture.height};
@@ -108,7 +111,7 @@ public:
 };
 
 class FramePass : public test_support::SoftwareScreen {
-protected:
+  protected:
     void SetUp() override {
         SoftwareScreen::SetUp();
         open_screen(200, 120);

@@ -1,11 +1,12 @@
+#include "sprites/sushi_images.hpp"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "app/sdl_error.hpp"
-#include "sprites/sushi_images.hpp"
-#include "support/child_process.hpp"
 #include "support/case_name.hpp"
+#include "support/child_process.hpp"
 #include "support/sdl_fixtures.hpp"
 
 namespace {
@@ -19,7 +20,7 @@ const Rgba RED{255, 0, 0, 255};
 const Rgba BLUE{0, 0, 255, 255};
 
 class ImageSetTest : public test_support::SoftwareScreen {
-protected:
+  protected:
     void SetUp() override {
         SoftwareScreen::SetUp();
         open_screen(80, 80);
@@ -119,8 +120,8 @@ class BrokenPictureTest : public ImageSetTest,
 
 TEST_P(BrokenPictureTest, FailsWithAnErrorNamingTheFile) {
     for (int i = 1; i <= 5; ++i) {
-        test_support::write_solid_png(folder.path() / ("sushi" + std::to_string(i) + ".png"), 8,
-                                      8, RED);
+        test_support::write_solid_png(folder.path() / ("sushi" + std::to_string(i) + ".png"), 8, 8,
+                                      RED);
     }
     const fs::path bad = folder.path() / "sushi2.png";
     fs::remove(bad);
@@ -142,10 +143,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, BrokenPictureTest, ::testing::ValuesIn(BROKEN_PI
 
 // The real program, copied into a folder of its own with fixture pictures beside it.
 class ProgramPictures : public ::testing::Test {
-protected:
-    void SetUp() override {
-        fs::copy_file(PLATTERFALL_BINARY, program_dir.path() / "platterfall");
-    }
+  protected:
+    void SetUp() override { fs::copy_file(PLATTERFALL_BINARY, program_dir.path() / "platterfall"); }
 
     void add_picture(const fs::path& folder, int number) {
         test_support::write_solid_png(folder / ("sushi" + std::to_string(number) + ".png"), 8, 8,
@@ -194,11 +193,11 @@ TEST_P(MissingPicture, PrintsTheFirstMissingNameAndExitsWithOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MissingPicture,
-    ::testing::Values(
-        MissingCase{"third", {1, 2}, {4, 5}, "❌ Missing image: sushi3.png\n"},
-        MissingCase{"second_and_fourth", {1, 3, 5}, {}, "❌ Missing image: sushi2.png\n"},
-        MissingCase{"all", {}, {}, "❌ Missing image: sushi1.png\n"},
-        MissingCase{"fifth", {1, 2, 3, 4}, {}, "❌ Missing image: sushi5.png\n"}),
+    ::testing::Values(MissingCase{"third", {1, 2}, {4, 5}, "❌ Missing image: sushi3.png\n"},
+                      MissingCase{
+                          "second_and_fourth", {1, 3, 5}, {}, "❌ Missing image: sushi2.png\n"},
+                      MissingCase{"all", {}, {}, "❌ Missing image: sushi1.png\n"},
+                      MissingCase{"fifth", {1, 2, 3, 4}, {}, "❌ Missing image: sushi5.png\n"}),
     test_support::CaseName{});
 
 TEST_F(ProgramPictures, IgnoresPicturesInTheWorkingDirectory) {

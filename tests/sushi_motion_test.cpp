@@ -26,7 +26,7 @@ ImageSet blank_images() {
 }
 
 class SushiTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         platterfall::seed_random(20261218);
         SCREEN_WIDTH = 1000;
@@ -77,15 +77,14 @@ TEST_P(SushiStep, MovesByTheTruncatedSumAndRespawnsOnlyBelowTheBottom) {
 }
 
 // The screen is 900 rows high; a top exactly on 900 is still on the screen's edge, not past it.
-INSTANTIATE_TEST_SUITE_P(
-    Table, SushiStep,
-    ::testing::Values(Step{-100, 2.5, -97, false}, Step{-3, 2.5, 0, false},
-                      Step{-2, 2.5, 0, false}, Step{-1, 2.0, 1, false}, Step{-41, 4.99, -36, false},
-                      Step{10, 2.5, 12, false}, Step{500, 2.9, 502, false},
-                      Step{500, 4.99, 504, false}, Step{500, 3.7, 503, false},
-                      Step{0, 2.0, 2, false}, Step{898, 2.0, 900, false},
-                      Step{900, 2.0, 0, true}, Step{899, 2.0, 0, true},
-                      Step{897, 4.99, 0, true}));
+INSTANTIATE_TEST_SUITE_P(Table, SushiStep,
+                         ::testing::Values(Step{-100, 2.5, -97, false}, Step{-3, 2.5, 0, false},
+                                           Step{-2, 2.5, 0, false}, Step{-1, 2.0, 1, false},
+                                           Step{-41, 4.99, -36, false}, Step{10, 2.5, 12, false},
+                                           Step{500, 2.9, 502, false}, Step{500, 4.99, 504, false},
+                                           Step{500, 3.7, 503, false}, Step{0, 2.0, 2, false},
+                                           Step{898, 2.0, 900, false}, Step{900, 2.0, 0, true},
+                                           Step{899, 2.0, 0, true}, Step{897, 4.99, 0, true}));
 
 TEST_F(SushiTest, ATopExactlyOnTheBottomEdgeStaysOnePassThenRespawns) {
     Sushi sushi(images);

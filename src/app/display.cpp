@@ -51,8 +51,9 @@ void require_real_display() {
     const std::string driver = lower(current);
     const bool stand_in = std::find(stand_ins.begin(), stand_ins.end(), driver) != stand_ins.end();
     if (stand_in && !requested_by_name(driver)) {
-        throw SdlError("SDL_Init(SDL_INIT_VIDEO)", "no display could be opened (SDL found only its \"" +
-                                                       driver + "\" video driver)");
+        throw SdlError(
+            "SDL_Init(SDL_INIT_VIDEO)",
+            "no display could be opened (SDL found only its \"" + driver + "\" video driver)");
     }
 }
 

@@ -5,9 +5,10 @@
 namespace platterfall {
 
 // Deadline-based pacing: each tick sleeps until one period after the previous deadline, so passes
-// average exactly the cap; after a stall it starts a fresh deadline instead of bursting to catch up.
+// average exactly the cap; after a stall it starts a fresh deadline instead of bursting to catch
+// up.
 class FrameClock {
-public:
+  public:
     using Clock = std::chrono::steady_clock;
 
     FrameClock();
@@ -15,7 +16,7 @@ public:
     // Sleeps (never spins) until the next deadline at `fps` passes a second.
     void tick(int fps);
 
-private:
+  private:
     Clock::time_point deadline_;
 };
 

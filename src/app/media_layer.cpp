@@ -20,7 +20,9 @@ MediaLayer::MediaLayer(Uint32 sdl_flags) {
     owned_ = true;
 }
 
-MediaLayer::~MediaLayer() { shut_down(); }
+MediaLayer::~MediaLayer() {
+    shut_down();
+}
 
 MediaLayer::MediaLayer(MediaLayer&& other) noexcept : owned_(std::exchange(other.owned_, false)) {}
 

@@ -7,7 +7,7 @@ namespace platterfall {
 // Brings SDL (and, with it, SDL_image's PNG decoder) up on construction and shuts both down
 // when the last owner goes. Move-only, so the shutdown happens exactly once.
 class MediaLayer {
-public:
+  public:
     explicit MediaLayer(Uint32 sdl_flags = SDL_INIT_VIDEO);
     ~MediaLayer();
 
@@ -16,7 +16,7 @@ public:
     MediaLayer(const MediaLayer&) = delete;
     MediaLayer& operator=(const MediaLayer&) = delete;
 
-private:
+  private:
     void shut_down() noexcept;
 
     bool owned_ = false;

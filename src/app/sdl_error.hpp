@@ -9,13 +9,13 @@ namespace platterfall {
 // A failed SDL or SDL_image call: what() reads "<call>: <SDL's message>".
 // SDL's message is copied when the error is made, before any later call can overwrite it.
 class SdlError : public std::runtime_error {
-public:
+  public:
     explicit SdlError(std::string_view call);
     SdlError(std::string_view call, std::string_view reason);
 
     [[nodiscard]] const std::string& call() const { return call_; }
 
-private:
+  private:
     std::string call_;
 };
 

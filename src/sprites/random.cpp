@@ -11,7 +11,9 @@ std::mt19937_64& random_engine() {
     return engine;
 }
 
-void seed_random(std::uint64_t seed) { random_engine().seed(seed); }
+void seed_random(std::uint64_t seed) {
+    random_engine().seed(seed);
+}
 
 int random_int(int low, int high) {
     std::uniform_int_distribution<int> draw(low, high);

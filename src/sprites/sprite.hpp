@@ -8,7 +8,7 @@ namespace platterfall {
 
 // What a sprite group needs of each member: the picture to draw, where, and a per-pass update.
 class Sprite {
-public:
+  public:
     Sprite() = default;
     virtual ~Sprite() = default;
     Sprite(const Sprite&) = delete;

@@ -6,7 +6,9 @@
 
 namespace platterfall {
 
-void SpriteGroup::add(std::unique_ptr<Sprite> sprite) { sprites_.push_back(std::move(sprite)); }
+void SpriteGroup::add(std::unique_ptr<Sprite> sprite) {
+    sprites_.push_back(std::move(sprite));
+}
 
 void SpriteGroup::update() {
     for (const auto& sprite : sprites_) {

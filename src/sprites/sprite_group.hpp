@@ -10,7 +10,7 @@
 namespace platterfall {
 
 class SpriteGroup {
-public:
+  public:
     void add(std::unique_ptr<Sprite> sprite);
 
     // Calls update() of every member once.
@@ -21,7 +21,7 @@ public:
 
     [[nodiscard]] const std::vector<std::unique_ptr<Sprite>>& sprites() const { return sprites_; }
 
-private:
+  private:
     std::vector<std::unique_ptr<Sprite>> sprites_;
 };
 

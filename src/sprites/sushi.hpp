@@ -13,7 +13,7 @@ inline constexpr double SPEED_MAX = 5.0;
 // One falling picture. It falls by `speed` each pass and, once its top is below the bottom edge,
 // comes back above the top in a new column with a new speed and a newly picked picture.
 class Sushi final : public Sprite {
-public:
+  public:
     // `images` must outlive the sprite; it is shared, not copied.
     explicit Sushi(const ImageSet& images);
 
@@ -22,7 +22,7 @@ public:
     const ImageSet& images;
     double speed = 0.0;
 
-private:
+  private:
     void spawn_column();
 };
 

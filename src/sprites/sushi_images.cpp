@@ -15,7 +15,9 @@ namespace {
 // 32-bit with per-pixel alpha; every SDL renderer takes it, most without a conversion.
 constexpr Uint32 IMAGE_FORMAT = SDL_PIXELFORMAT_ARGB8888;
 
-std::string quoted(const std::filesystem::path& path) { return "\"" + path.string() + "\""; }
+std::string quoted(const std::filesystem::path& path) {
+    return "\"" + path.string() + "\"";
+}
 
 }  // namespace
 

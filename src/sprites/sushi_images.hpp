@@ -14,12 +14,12 @@ inline constexpr int SUSHI_SIZE = 80;  // every picture is drawn at 80 x 80
 
 // No file at all where picture `number` should be. what() is the line shown to the user.
 class MissingImage : public std::runtime_error {
-public:
+  public:
     explicit MissingImage(int number);
 
     [[nodiscard]] int number() const { return number_; }
 
-private:
+  private:
     int number_;
 };
 

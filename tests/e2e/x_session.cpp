@@ -1,5 +1,6 @@
 #include "e2e/x_session.hpp"
 
+#include <link.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -30,6 +31,42 @@ bool display_in_use(int number) {
     return fs::exists("/tmp/.X" + std::to_string(number) + "-lock") ||
            fs::exists("/tmp/.X11-unix/X" + std::to_string(number));
 }
+
+#ifdef PLATTERFALL_SANITIZED
+std::string loaded_library(const std::string& part) {
+    std::string found;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* data) {
+            auto& wanted = *static_cast<std::string*>(data);
+            const std::string name = info->dlpi_name == nullptr ? "" : info->dlpi_name;
+            if (name.find(wanted) != std::string::npos) {
+                wanted = name;
+                return 1;
+            }
+            return 0;
+        },
+        &(found = part));
+    return found == part ? std::string{} : found;
+}
+
+// SDL unloads Mesa's software GL driver at shutdown, and the driver leaves a few blocks behind;
+// unloaded, it can't be named in a suppression. Preloading keeps it mapped to the end, so the
+// suppression file can match it. The sanitizer runtime has to stay first in the list.
+std::string keep_gl_driver_loaded() {
+    const std::string runtime = loaded_library("libasan.so");
+    if (runtime.empty()) {
+        return {};
+    }
+    std::error_code error;
+    for (const auto& folder : fs::directory_iterator("/usr/lib", error)) {
+        const auto driver = folder.path() / "dri" / "swrast_dri.so";
+        if (fs::exists(driver, error)) {
+            return runtime + ":" + driver.string();
+        }
+    }
+    return {};
+}
+#endif
 
 }  // namespace
 
@@ -89,12 +126,16 @@ std::unique_ptr<test_support::ChildProcess> XSession::start_program(
     options.working_directory = working_directory;
     options.set_environment["DISPLAY"] = display_;
     options.unset_environment = {"SDL_VIDEODRIVER", "WAYLAND_DISPLAY"};
+#ifdef PLATTERFALL_SANITIZED
+    if (const auto preload = keep_gl_driver_loaded(); !preload.empty()) {
+        options.set_environment["LD_PRELOAD"] = preload;
+    }
+#endif
     return std::make_unique<test_support::ChildProcess>(std::vector<std::string>{binary}, options);
 }
 
 std::vector<std::string> XSession::windows_named(const std::string& title) const {
-    const auto found =
-        run({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"});
+    const auto found = run({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"});
     std::vector<std::string> ids;
     std::istringstream lines(found.out);
     for (std::string line; std::getline(lines, line);) {
@@ -116,10 +157,14 @@ Geometry XSession::geometry(const std::string& window) const {
         }
         const std::string name = line.substr(0, eq);
         const int value = std::atoi(line.c_str() + eq + 1);
-        if (name == "X") result.x = value;
-        if (name == "Y") result.y = value;
-        if (name == "WIDTH") result.width = value;
-        if (name == "HEIGHT") result.height = value;
+        if (name == "X")
+            result.x = value;
+        if (name == "Y")
+            result.y = value;
+        if (name == "WIDTH")
+            result.width = value;
+        if (name == "HEIGHT")
+            result.height = value;
     }
     return result;
 }
@@ -147,8 +192,12 @@ std::vector<test_support::Rgba> XSession::screenshot() const {
     return pixels;
 }
 
-void XSession::key(const std::string& keys) const { run({"xdotool", "key", keys}); }
+void XSession::key(const std::string& keys) const {
+    run({"xdotool", "key", keys});
+}
 
-void XSession::click(int button) const { run({"xdotool", "click", std::to_string(button)}); }
+void XSession::click(int button) const {
+    run({"xdotool", "click", std::to_string(button)});
+}
 
 }  // namespace e2e

@@ -16,7 +16,7 @@ struct Geometry {
 
 // A private Xvfb on a display number of its own, stopped when this goes.
 class XSession {
-public:
+  public:
     XSession(int width, int height);
     ~XSession();
     XSession(const XSession&) = delete;
@@ -47,7 +47,7 @@ public:
     void key(const std::string& keys) const;
     void click(int button) const;
 
-private:
+  private:
     std::unique_ptr<test_support::ChildProcess> server_;
     std::string display_;
     int width_;

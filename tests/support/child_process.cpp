@@ -67,7 +67,8 @@ std::string read_file(const fs::path& path) {
 TempDir::TempDir() {
     std::random_device device;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        auto candidate = fs::temp_directory_path() / ("platterfall-test-" + std::to_string(device()));
+        auto candidate =
+            fs::temp_directory_path() / ("platterfall-test-" + std::to_string(device()));
         if (fs::create_directory(candidate)) {
             path_ = candidate;
             return;
@@ -82,8 +83,9 @@ TempDir::~TempDir() {
 }
 
 ChildProcess::ChildProcess(std::vector<std::string> argv, const Options& options) {
-    output_directory_ = fs::temp_directory_path() / ("platterfall-child-" + std::to_string(getpid()) +
-                                                    "-" + std::to_string(std::random_device{}()));
+    output_directory_ =
+        fs::temp_directory_path() / ("platterfall-child-" + std::to_string(getpid()) + "-" +
+                                     std::to_string(std::random_device{}()));
     fs::create_directories(output_directory_);
     const std::string out_path = (output_directory_ / "stdout").string();
     const std::string err_path = (output_directory_ / "stderr").string();
@@ -153,11 +155,17 @@ std::optional<Ending> ChildProcess::wait_for(std::chrono::milliseconds limit) {
     return ending_;
 }
 
-void ChildProcess::send_signal(int signal_number) const { kill(pid_, signal_number); }
+void ChildProcess::send_signal(int signal_number) const {
+    kill(pid_, signal_number);
+}
 
-std::string ChildProcess::standard_output() const { return read_file(output_directory_ / "stdout"); }
+std::string ChildProcess::standard_output() const {
+    return read_file(output_directory_ / "stdout");
+}
 
-std::string ChildProcess::standard_error() const { return read_file(output_directory_ / "stderr"); }
+std::string ChildProcess::standard_error() const {
+    return read_file(output_directory_ / "stderr");
+}
 
 Finished run_to_end(std::vector<std::string> argv, const ChildProcess::Options& options,
                     std::chrono::milliseconds limit) {

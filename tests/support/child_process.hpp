@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace test_support {
@@ -21,7 +21,7 @@ struct Ending {
 // A program run in the background with its output captured in files. Killed if still running
 // when destroyed.
 class ChildProcess {
-public:
+  public:
     struct Options {
         std::filesystem::path working_directory = std::filesystem::current_path();
         std::map<std::string, std::string> set_environment;
@@ -44,7 +44,7 @@ public:
     [[nodiscard]] std::string standard_output() const;
     [[nodiscard]] std::string standard_error() const;
 
-private:
+  private:
     pid_t pid_ = -1;
     std::optional<Ending> ending_;
     std::filesystem::path output_directory_;
@@ -74,7 +74,7 @@ bool eventually(Condition condition, std::chrono::milliseconds limit) {
 
 // A fresh empty directory, removed with everything in it when this goes.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -82,7 +82,7 @@ public:
 
     [[nodiscard]] const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

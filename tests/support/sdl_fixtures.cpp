@@ -5,8 +5,8 @@
 namespace test_support {
 
 std::ostream& operator<<(std::ostream& out, const Rgba& colour) {
-    return out << "rgba(" << int{colour.r} << ", " << int{colour.g} << ", " << int{colour.b}
-               << ", " << int{colour.a} << ")";
+    return out << "rgba(" << int{colour.r} << ", " << int{colour.g} << ", " << int{colour.b} << ", "
+               << int{colour.a} << ")";
 }
 
 void write_solid_png(const std::filesystem::path& path, int width, int height, Rgba colour) {

@@ -28,7 +28,7 @@ void write_solid_png(const std::filesystem::path& path, int width, int height, R
 // SDL on its dummy video driver with a software renderer drawing into a plain surface, so that
 // pixels can be read back exactly.
 class SoftwareScreen : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -39,7 +39,7 @@ protected:
     [[nodiscard]] int width() const { return width_; }
     [[nodiscard]] int height() const { return height_; }
 
-private:
+  private:
     std::optional<platterfall::MediaLayer> media_;
     platterfall::SurfacePtr target_;
     platterfall::RendererPtr renderer_;

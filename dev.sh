@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# The two ways in: `./dev.sh run` builds and starts the program, `./dev.sh test` builds it three
+# ways (g++ strict, clang++ strict, sanitizers) and runs the whole suite. Each first installs
+# whatever this machine lacks (Debian/Ubuntu through apt-get, macOS through Homebrew).
+set -euo pipefail
+cd "$(dirname "$0")"
+
+JOBS=$(getconf _NPROCESSORS_ONLN 2>/dev/null || sysctl -n hw.ncpu 2>/dev/null || echo 2)
+
+say() { printf '==> %s\n' "$*" >&2; }
+
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+# Debian packages for building and running; the test set adds the X server and tools.
+DEB_BUILD=(g++ clang cmake pkg-config libsdl2-dev libsdl2-image-dev libgtest-dev)
+DEB_TEST=(xvfb xdotool imagemagick)
+DEB_BENCH=(xvfb)
+BREW_BUILD=(cmake pkg-config sdl2 sdl2_image googletest)
+
+install_debian() {
+    local missing=()
+    for package in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$package")
+        fi
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        say "installing ${missing[*]}"
+        as_root apt-get update -q
+        as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
+    fi
+}
+
+install_macos() {
+    if ! xcode-select -p >/dev/null 2>&1; then
+        say "the Xcode command line tools are needed: run 'xcode-select --install', then try again"
+        exit 1
+    fi
+    if ! command -v brew >/dev/null 2>&1; then
+        say "Homebrew is needed: see https://brew.sh, then try again"
+        exit 1
+    fi
+    local missing=()
+    for formula in "${BREW_BUILD[@]}"; do
+        brew list --versions "$formula" >/dev/null 2>&1 || missing+=("$formula")
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        say "installing ${missing[*]}"
+        brew install "${missing[@]}"
+    fi
+}
+
+install_for() {
+    case "$(uname -s)" in
+        Linux)
+            local wanted=("${DEB_BUILD[@]}")
+            case "$1" in
+                test) wanted+=("${DEB_TEST[@]}") ;;
+                bench) wanted+=("${DEB_BENCH[@]}") ;;
+            esac
+            install_debian "${wanted[@]}"
+            # Sanitizer builds with clang need its runtime; the test build uses g++'s.
+            ;;
+        Darwin) install_macos ;;
+        *) say "unsupported system $(uname -s): install CMake, SDL2, SDL2_image and GoogleTest by hand" ;;
+    esac
+}
+
+build() {
+    cmake --preset "$1" >/dev/null
+    cmake --build --preset "$1" -j "$JOBS"
+}
+
+case "${1:-}" in
+    run)
+        install_for run
+        build release
+        exec build/release/bin/platterfall
+        ;;
+    test)
+        install_for test
+        for preset in strict clang sanitize; do
+            say "building and testing: $preset"
+            build "$preset"
+            ctest --preset "$preset" -j "$JOBS"
+        done
+        ;;
+    bench)
+        install_for bench
+        build bench
+        exec scripts/run-bench
+        ;;
+    *)
+        echo "usage: $0 run|test|bench" >&2
+        exit 2
+        ;;
+esac

@@ -1,43 +1,23 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
-#include "e2e/x_session.hpp"
+#include "e2e/program_in_x.hpp"
 
 namespace {
 
 using namespace std::chrono_literals;
-namespace fs = std::filesystem;
 
-bool any_colour(const std::vector<test_support::Rgba>& pixels) {
-    return std::any_of(pixels.begin(), pixels.end(),
-                       [](const auto& p) { return p.r != 0 || p.g != 0 || p.b != 0; });
-}
+class Window : public e2e::ProgramInX<1280, 720> {};
 
-TEST(ProgramInX, OpensAFullScreenWindowDrawsAndStopsOnEscape) {
-    if (const auto missing = e2e::XSession::missing_tools()) {
-        GTEST_SKIP() << *missing;
-    }
-    e2e::XSession x(1280, 720);
-    test_support::TempDir elsewhere;
-    auto program = x.start_program(PLATTERFALL_BINARY, elsewhere.path());
+TEST_F(Window, IsOneVisibleFullScreenWindowTitledPlatterfall) {
+    auto program = start_and_wait();
 
-    std::vector<std::string> windows;
-    ASSERT_TRUE(test_support::eventually(
-        [&] {
-            windows = x.windows_named("Platterfall");
-            return !windows.empty() || !program->running();
-        },
-        20s))
-        << "no window appeared";
-    ASSERT_TRUE(program->running()) << program->standard_error();
+    const auto windows = x().windows_named("Platterfall");
     ASSERT_EQ(windows.size(), 1U);
-    EXPECT_EQ(x.title(windows[0]), "Platterfall");
-
+    EXPECT_EQ(x().title(windows[0]), "Platterfall");
     e2e::Geometry where;
-    ASSERT_TRUE(test_support::eventually(
+    EXPECT_TRUE(test_support::eventually(
         [&] {
-            where = x.geometry(windows[0]);
+            where = x().geometry(windows[0]);
             return where.width == 1280 && where.height == 720;
         },
         10s))
@@ -45,12 +25,29 @@ TEST(ProgramInX, OpensAFullScreenWindowDrawsAndStopsOnEscape) {
     EXPECT_EQ(where.x, 0);
     EXPECT_EQ(where.y, 0);
 
-    EXPECT_TRUE(test_support::eventually([&] { return any_colour(x.screenshot()); }, 20s))
-        << "nothing but black was drawn";
-
-    x.key("Escape");
+    x().key("Escape");
     const auto ending = program->wait_for(10s);
     ASSERT_TRUE(ending) << "Escape did not end the program";
+    EXPECT_EQ(ending->exit_code, 0) << program->standard_error();
+}
+
+TEST_F(Window, TheInstalledProgramRunsThroughItsLink) {
+#ifdef __APPLE__
+    GTEST_SKIP() << "macOS installs an app bundle instead";
+#endif
+    test_support::TempDir prefix;
+    const auto installed = test_support::run_to_end(
+        {CMAKE_COMMAND, "--install", PLATTERFALL_BUILD_DIR, "--prefix", prefix.path().string()}, {},
+        60s);
+    ASSERT_TRUE(installed.ending);
+    ASSERT_EQ(installed.ending->exit_code, 0) << installed.out << installed.err;
+    const auto link = prefix.path() / "bin" / "platterfall";
+    ASSERT_TRUE(std::filesystem::is_symlink(link));
+
+    auto program = start_and_wait(link.string());
+    x().key("Escape");
+    const auto ending = program->wait_for(10s);
+    ASSERT_TRUE(ending);
     EXPECT_EQ(ending->exit_code, 0) << program->standard_error();
 }
 

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include "e2e/program_in_x.hpp"
+#include "support/case_name.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// One input: an xdotool command, or a signal when `signal_number` is set.
+struct Input {
+    const char* name;
+    std::vector<std::string> xdotool;
+    int signal_number = 0;
+};
+
+std::ostream& operator<<(std::ostream& out, const Input& input) {
+    return out << input.name;
+}
+
+class Inputs : public e2e::ProgramInX<800, 600>, public ::testing::WithParamInterface<Input> {
+  protected:
+    void give(const Input& input, test_support::ChildProcess& program) const {
+        if (input.signal_number != 0) {
+            program.send_signal(input.signal_number);
+            return;
+        }
+        std::vector<std::string> argv{"xdotool"};
+        argv.insert(argv.end(), input.xdotool.begin(), input.xdotool.end());
+        const auto sent = x().run(argv);
+        ASSERT_TRUE(sent.ending);
+        ASSERT_EQ(sent.ending->exit_code, 0) << sent.err;
+    }
+};
+
+class StopInput : public Inputs {};
+
+TEST_P(StopInput, EndsTheProgramWithStatusZeroWithinASecond) {
+    auto program = start_and_wait();
+    give(GetParam(), *program);
+
+    const auto ending = program->wait_for(1s);
+    ASSERT_TRUE(ending) << "still running a second later";
+    EXPECT_EQ(ending->exit_code, 0) << program->standard_error();
+    EXPECT_EQ(program->standard_output(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StopInput,
+    ::testing::Values(Input{"escape", {"key", "Escape"}},
+                      Input{"shift_escape", {"key", "shift+Escape"}},
+                      Input{"ctrl_escape", {"key", "ctrl+Escape"}},
+                      Input{"left_button", {"click", "1"}}, Input{"middle_button", {"click", "2"}},
+                      Input{"right_button", {"click", "3"}}, Input{"wheel_up", {"click", "4"}},
+                      Input{"wheel_down", {"click", "5"}}, Input{"sigterm", {}, SIGTERM},
+                      Input{"sigint", {}, SIGINT}),
+    test_support::CaseName{});
+
+class IgnoredInput : public Inputs {};
+
+TEST_P(IgnoredInput, LeavesTheProgramRunningAndDrawing) {
+    auto program = start_and_wait();
+    give(GetParam(), *program);
+
+    EXPECT_TRUE(still_animating()) << "the picture stopped moving";
+    EXPECT_TRUE(program->running()) << program->standard_error();
+
+    x().key("Escape");
+    const auto ending = program->wait_for(5s);
+    ASSERT_TRUE(ending);
+    EXPECT_EQ(ending->exit_code, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, IgnoredInput,
+    ::testing::Values(Input{"letter", {"key", "a"}}, Input{"space", {"key", "space"}},
+                      Input{"return", {"key", "Return"}}, Input{"shift", {"key", "shift"}},
+                      Input{"escape_release_only", {"keyup", "Escape"}},
+                      Input{"button_release_only", {"mouseup", "1"}},
+                      Input{"motion", {"mousemove", "10", "10", "mousemove", "400", "300"}},
+                      Input{"wheel_left", {"click", "6"}}, Input{"wheel_right", {"click", "7"}}),
+    test_support::CaseName{});
+
+}  // namespace

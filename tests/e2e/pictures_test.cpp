@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "e2e/program_copy.hpp"
+#include "e2e/program_in_x.hpp"
+#include "support/case_name.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+namespace fs = std::filesystem;
+using test_support::Rgba;
+
+void write_bytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+void write_good(const fs::path& path) {
+    test_support::write_solid_png(path, 8, 8, {255, 0, 0, 255});
+}
+
+// Start-up failures need no picture on the screen, so they also run where there is no X server
+// to start (SDL's dummy driver, named explicitly, stands in then).
+class Pictures : public e2e::ProgramInX<640, 480> {
+  protected:
+    void SetUp() override {}
+
+    test_support::Finished run_to_end(const std::string& binary) {
+        test_support::ChildProcess::Options options;
+        options.working_directory = elsewhere.path();
+        if (e2e::XSession::missing_tools()) {
+            options.set_environment["SDL_VIDEODRIVER"] = "dummy";
+        } else {
+            options.set_environment["DISPLAY"] = x().display();
+            options.unset_environment = {"SDL_VIDEODRIVER"};
+        }
+        return test_support::run_to_end({binary}, options, 20s);
+    }
+
+    e2e::ProgramCopy program;
+};
+
+struct MissingCase {
+    const char* name;
+    std::vector<int> missing;
+    std::vector<int> garbage;  // present but undecodable: proves those files are never opened
+    std::string line;
+};
+
+std::ostream& operator<<(std::ostream& out, const MissingCase& c) {
+    return out << c.name;
+}
+
+class MissingPicture : public Pictures, public ::testing::WithParamInterface<MissingCase> {};
+
+TEST_P(MissingPicture, PrintsTheFirstMissingNameAndExitsWithOne) {
+    for (int number = 1; number <= 5; ++number) {
+        const auto& c = GetParam();
+        if (std::find(c.missing.begin(), c.missing.end(), number) != c.missing.end()) {
+            continue;
+        }
+        if (std::find(c.garbage.begin(), c.garbage.end(), number) != c.garbage.end()) {
+            write_bytes(program.picture(number), "junk");
+        } else {
+            write_good(program.picture(number));
+        }
+    }
+
+    const auto finished = run_to_end(program.binary());
+
+    ASSERT_TRUE(finished.ending) << "the program did not end";
+    EXPECT_EQ(finished.ending->signal, std::nullopt);
+    EXPECT_EQ(finished.ending->exit_code, 1) << finished.err;
+    EXPECT_EQ(finished.out, GetParam().line);
+    EXPECT_EQ(finished.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MissingPicture,
+    ::testing::Values(MissingCase{"first", {1}, {}, "❌ Missing image: sushi1.png\n"},
+                      MissingCase{"second", {2}, {}, "❌ Missing image: sushi2.png\n"},
+                      MissingCase{"third", {3}, {4, 5}, "❌ Missing image: sushi3.png\n"},
+                      MissingCase{"fourth", {4}, {}, "❌ Missing image: sushi4.png\n"},
+                      MissingCase{"fifth", {5}, {}, "❌ Missing image: sushi5.png\n"},
+                      MissingCase{"second_and_fourth", {2, 4}, {}, "❌ Missing image: sushi2.png\n"},
+                      MissingCase{"all", {1, 2, 3, 4, 5}, {}, "❌ Missing image: sushi1.png\n"}),
+    test_support::CaseName{});
+
+TEST_F(Pictures, PicturesOnlyInTheWorkingDirectoryAreNotFound) {
+    for (int number = 1; number <= 5; ++number) {
+        write_good(elsewhere.path() / ("sushi" + std::to_string(number) + ".png"));
+    }
+    const auto finished = run_to_end(program.binary());
+    ASSERT_TRUE(finished.ending);
+    EXPECT_EQ(finished.ending->exit_code, 1);
+    EXPECT_EQ(finished.out, "❌ Missing image: sushi1.png\n");
+}
+
+struct UnusableCase {
+    const char* name;
+    void (*make)(const fs::path& path);
+};
+
+std::ostream& operator<<(std::ostream& out, const UnusableCase& c) {
+    return out << c.name;
+}
+
+class UnusablePicture : public Pictures, public ::testing::WithParamInterface<UnusableCase> {};
+
+TEST_P(UnusablePicture, IsNamedOnStandardErrorWithStatusOne) {
+    for (int number = 1; number <= 5; ++number) {
+        write_good(program.picture(number));
+    }
+    fs::remove(program.picture(4));
+    GetParam().make(program.picture(4));
+
+    const auto finished = run_to_end(program.binary());
+
+    ASSERT_TRUE(finished.ending) << "the program did not end";
+    EXPECT_EQ(finished.ending->signal, std::nullopt) << "crashed";
+    EXPECT_EQ(finished.ending->exit_code, 1);
+    EXPECT_EQ(finished.out, "");
+    // libpng may print a line of its own first; the program's own report is exactly one line.
+    std::vector<std::string> ours;
+    std::istringstream lines(finished.err);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("platterfall: ", 0) == 0) {
+            ours.push_back(line);
+        } else {
+            EXPECT_EQ(line.rfind("libpng ", 0), 0U) << "unexpected line: " << line;
+        }
+    }
+    ASSERT_EQ(ours.size(), 1U) << finished.err;
+    EXPECT_NE(ours[0].find("IMG_Load(\"" + program.picture(4).string() + "\"): "),
+              std::string::npos)
+        << ours[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnusablePicture,
+    ::testing::Values(UnusableCase{"directory", [](const fs::path& p) { fs::create_directory(p); }},
+                      UnusableCase{"empty", [](const fs::path& p) { write_bytes(p, ""); }},
+                      UnusableCase{"text",
+                                   [](const fs::path& p) { write_bytes(p, "not a picture\n"); }},
+                      UnusableCase{"truncated",
+                                   [](const fs::path& p) {
+                                       test_support::write_solid_png(p, 64, 64, {0, 255, 0, 255});
+                                       const auto whole = test_support::read_file(p);
+                                       write_bytes(p, whole.substr(0, whole.size() / 2));
+                                   }},
+                      UnusableCase{"png_signature_only",
+                                   [](const fs::path& p) { write_bytes(p, "\x89PNG\r\n\x1a\n"); }}),
+    test_support::CaseName{});
+
+// PNGs as other tools write them: palette, grey, grey with alpha, no alpha, 16 bits, interlaced.
+struct Flavour {
+    const char* name;
+    std::vector<std::string> convert_args;
+};
+
+std::ostream& operator<<(std::ostream& out, const Flavour& f) {
+    return out << f.name;
+}
+
+class PngFlavour : public e2e::ProgramInX<640, 480>,
+                   public ::testing::WithParamInterface<Flavour> {};
+
+TEST_P(PngFlavour, LoadsAndDraws) {
+    e2e::ProgramCopy program;
+    for (int number = 1; number <= 5; ++number) {
+        std::vector<std::string> argv{"convert", "-size", "30x50", "xc:#c0c0c0"};
+        argv.insert(argv.end(), GetParam().convert_args.begin(), GetParam().convert_args.end());
+        argv.back() += program.picture(number).string();
+        const auto made = test_support::run_to_end(argv, {});
+        ASSERT_TRUE(made.ending && made.ending->exit_code == 0) << made.err;
+    }
+    auto running = start_and_wait(program.binary());
+    x().key("Escape");
+    const auto ending = running->wait_for(5s);
+    ASSERT_TRUE(ending);
+    EXPECT_EQ(ending->exit_code, 0) << running->standard_error();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PngFlavour,
+    ::testing::Values(Flavour{"palette", {"PNG8:"}},
+                      Flavour{"grey", {"-type", "Grayscale", "PNG:"}},
+                      Flavour{"grey_alpha",
+                              {"-alpha", "set", "-channel", "A", "-evaluate", "set", "60%", "-type",
+                               "GrayscaleAlpha", "PNG:"}},
+                      Flavour{"rgb_no_alpha", {"PNG24:"}},
+                      Flavour{"rgba_16_bit", {"-alpha", "set", "-depth", "16", "PNG64:"}},
+                      Flavour{"interlaced", {"-interlace", "PNG", "PNG32:"}}),
+    test_support::CaseName{});
+
+}  // namespace

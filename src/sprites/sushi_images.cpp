@@ -16,7 +16,10 @@ namespace {
 constexpr Uint32 IMAGE_FORMAT = SDL_PIXELFORMAT_ARGB8888;
 
 std::string quoted(const std::filesystem::path& path) {
-    return "\"" + path.string() + "\"";
+    std::string text = path.string();
+    text.insert(text.begin(), '"');
+    text.push_back('"');
+    return text;
 }
 
 }  // namespace

@@ -30,12 +30,11 @@ class Pictures : public e2e::ProgramInX<640, 480> {
 
     test_support::Finished run_to_end(const std::string& binary) {
         test_support::ChildProcess::Options options;
-        options.working_directory = elsewhere.path();
         if (e2e::XSession::missing_tools()) {
+            options.working_directory = elsewhere.path();
             options.set_environment["SDL_VIDEODRIVER"] = "dummy";
         } else {
-            options.set_environment["DISPLAY"] = x().display();
-            options.unset_environment = {"SDL_VIDEODRIVER"};
+            options = x().program_options(elsewhere.path());
         }
         return test_support::run_to_end({binary}, options, 20s);
     }

@@ -122,6 +122,12 @@ test_support::Finished XSession::run(std::vector<std::string> argv) const {
 
 std::unique_ptr<test_support::ChildProcess> XSession::start_program(
     const std::string& binary, const fs::path& working_directory) const {
+    return std::make_unique<test_support::ChildProcess>(std::vector<std::string>{binary},
+                                                        program_options(working_directory));
+}
+
+test_support::ChildProcess::Options XSession::program_options(
+    const fs::path& working_directory) const {
     test_support::ChildProcess::Options options;
     options.working_directory = working_directory;
     options.set_environment["DISPLAY"] = display_;
@@ -131,7 +137,7 @@ std::unique_ptr<test_support::ChildProcess> XSession::start_program(
         options.set_environment["LD_PRELOAD"] = preload;
     }
 #endif
-    return std::make_unique<test_support::ChildProcess>(std::vector<std::string>{binary}, options);
+    return options;
 }
 
 std::vector<std::string> XSession::windows_named(const std::string& title) const {

@@ -36,6 +36,10 @@ class XSession {
     std::unique_ptr<test_support::ChildProcess> start_program(
         const std::string& binary, const std::filesystem::path& working_directory) const;
 
+    // How the program is run on this display.
+    [[nodiscard]] test_support::ChildProcess::Options program_options(
+        const std::filesystem::path& working_directory) const;
+
     // Visible windows whose title is exactly `title`.
     [[nodiscard]] std::vector<std::string> windows_named(const std::string& title) const;
     [[nodiscard]] Geometry geometry(const std::string& window) const;

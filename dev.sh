@@ -84,7 +84,12 @@ case "${1:-}" in
         for preset in strict clang sanitize; do
             say "building and testing: $preset"
             build "$preset"
-            ctest --preset "$preset" -j "$JOBS"
+            test_preset=$preset
+            # Apple's clang has no LeakSanitizer on macOS; the rest of ASan and UBSan still run.
+            if [ "$preset" = sanitize ] && [ "$(uname -s)" = Darwin ]; then
+                test_preset=sanitize-macos
+            fi
+            ctest --preset "$test_preset" -j "$JOBS"
         done
         ;;
     bench)

@@ -1,7 +1,11 @@
 #include "e2e/x_session.hpp"
 
-#include <link.h>
 #include <unistd.h>
+
+#if defined(PLATTERFALL_SANITIZED) && defined(__linux__)
+#include <link.h>
+#define PLATTERFALL_PRELOAD_GL_DRIVER
+#endif
 
 #include <chrono>
 #include <cstdlib>
@@ -32,7 +36,7 @@ bool display_in_use(int number) {
            fs::exists("/tmp/.X11-unix/X" + std::to_string(number));
 }
 
-#ifdef PLATTERFALL_SANITIZED
+#ifdef PLATTERFALL_PRELOAD_GL_DRIVER
 std::string loaded_library(const std::string& part) {
     std::string found;
     dl_iterate_phdr(
@@ -132,7 +136,7 @@ test_support::ChildProcess::Options XSession::program_options(
     options.working_directory = working_directory;
     options.set_environment["DISPLAY"] = display_;
     options.unset_environment = {"SDL_VIDEODRIVER", "WAYLAND_DISPLAY"};
-#ifdef PLATTERFALL_SANITIZED
+#ifdef PLATTERFALL_PRELOAD_GL_DRIVER
     if (const auto preload = keep_gl_driver_loaded(); !preload.empty()) {
         options.set_environment["LD_PRELOAD"] = preload;
     }

@@ -61,7 +61,6 @@ install_for() {
                 bench) wanted+=("${DEB_BENCH[@]}") ;;
             esac
             install_debian "${wanted[@]}"
-            # Sanitizer builds with clang need its runtime; the test build uses g++'s.
             ;;
         Darwin) install_macos ;;
         *) say "unsupported system $(uname -s): install CMake, SDL2, SDL2_image and GoogleTest by hand" ;;

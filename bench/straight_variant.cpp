@@ -1,11 +1,11 @@
 #include "straight_variant.hpp"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <memory>
 #include <vector>
 
+#include "app/display.hpp"
 #include "app/frame_loop.hpp"
 #include "app/media_layer.hpp"
 #include "app/program_values.hpp"
@@ -18,43 +18,24 @@ using namespace platterfall;
 
 void run_straight_variant(const std::function<void()>& on_present) {
     const MediaLayer media_layer;
-    SDL_DisplayMode mode{};
-    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
-        throw SdlError("SDL_GetDesktopDisplayMode");
-    }
-    SCREEN_WIDTH = mode.w;
-    SCREEN_HEIGHT = mode.h;
-    const WindowPtr window{SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_UNDEFINED,
-                                            SDL_WINDOWPOS_UNDEFINED, SCREEN_WIDTH, SCREEN_HEIGHT,
-                                            SDL_WINDOW_FULLSCREEN)};
-    if (!window) {
-        throw SdlError("SDL_CreateWindow");
-    }
+    read_desktop_size();
+    const WindowPtr window = open_full_screen_window();
     SDL_Surface* screen = SDL_GetWindowSurface(window.get());  // owned by the window
     if (screen == nullptr) {
         throw SdlError("SDL_GetWindowSurface");
     }
 
-    // Pictures as surfaces in the screen's format with alpha; the motion reuses the program's
+    // The same prepared pictures, kept as surfaces; the motion reuses the program's
     // sprites, with an image set of the same sizes standing in for the textures.
     std::vector<SurfacePtr> pictures;
     ImageSet sizes;
     const auto folder = program_directory();
     for (int number = 1; number <= SUSHI_IMAGE_COUNT; ++number) {
-        const SurfacePtr loaded{IMG_Load((folder / sushi_file_name(number)).string().c_str())};
-        if (!loaded) {
-            throw SdlError("IMG_Load");
+        SurfacePtr scaled =
+            load_scaled_surface(folder / sushi_file_name(number), SUSHI_SIZE, SUSHI_SIZE);
+        if (SDL_SetSurfaceBlendMode(scaled.get(), SDL_BLENDMODE_BLEND) != 0) {
+            throw SdlError("SDL_SetSurfaceBlendMode");
         }
-        const SurfacePtr converted{
-            SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0)};
-        SurfacePtr scaled{SDL_CreateRGBSurfaceWithFormat(0, SUSHI_SIZE, SUSHI_SIZE, 32,
-                                                         SDL_PIXELFORMAT_ARGB8888)};
-        if (!converted || !scaled) {
-            throw SdlError("SDL_ConvertSurfaceFormat");
-        }
-        SDL_SetSurfaceBlendMode(converted.get(), SDL_BLENDMODE_NONE);
-        SDL_BlitScaled(converted.get(), nullptr, scaled.get(), nullptr);
-        SDL_SetSurfaceBlendMode(scaled.get(), SDL_BLENDMODE_BLEND);
         pictures.push_back(std::move(scaled));
         sizes.push_back(Image{nullptr, SUSHI_SIZE, SUSHI_SIZE});
     }

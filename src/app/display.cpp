@@ -57,21 +57,29 @@ void require_real_display() {
     }
 }
 
-Display open_display() {
+void read_desktop_size() {
     SDL_DisplayMode mode{};
     if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
         throw SdlError("SDL_GetDesktopDisplayMode(0)");
     }
     SCREEN_WIDTH = mode.w;
     SCREEN_HEIGHT = mode.h;
+}
 
-    Display display;
-    display.window.reset(SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_UNDEFINED_DISPLAY(0),
-                                          SDL_WINDOWPOS_UNDEFINED_DISPLAY(0), SCREEN_WIDTH,
-                                          SCREEN_HEIGHT, SDL_WINDOW_FULLSCREEN));
-    if (!display.window) {
+WindowPtr open_full_screen_window() {
+    WindowPtr window{SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_UNDEFINED_DISPLAY(0),
+                                      SDL_WINDOWPOS_UNDEFINED_DISPLAY(0), SCREEN_WIDTH,
+                                      SCREEN_HEIGHT, SDL_WINDOW_FULLSCREEN)};
+    if (!window) {
         throw SdlError("SDL_CreateWindow");
     }
+    return window;
+}
+
+Display open_display() {
+    read_desktop_size();
+    Display display;
+    display.window = open_full_screen_window();
     // No vsync: the frame clock alone sets the pace, whatever the display's refresh rate.
     display.screen.reset(SDL_CreateRenderer(display.window.get(), -1, 0));
     if (!display.screen) {

@@ -13,8 +13,13 @@ struct Display {
 // one by name: without a real display the program would otherwise run unseen for ever.
 void require_real_display();
 
-// Reads display 0's desktop mode into SCREEN_WIDTH and SCREEN_HEIGHT, then opens a full-screen
-// window of exactly that size titled "Platterfall", with a renderer to draw it.
+// Reads display 0's desktop mode into SCREEN_WIDTH and SCREEN_HEIGHT.
+void read_desktop_size();
+
+// A full-screen window of exactly SCREEN_WIDTH x SCREEN_HEIGHT on display 0, titled "Platterfall".
+WindowPtr open_full_screen_window();
+
+// Both of the above, with a renderer to draw the window.
 Display open_display();
 
 }  // namespace platterfall

@@ -19,8 +19,6 @@ class SpriteGroup {
     // Draws every member's image with its top-left corner at the member's rect, blended by alpha.
     void draw(SDL_Renderer& surface) const;
 
-    [[nodiscard]] const std::vector<std::unique_ptr<Sprite>>& sprites() const { return sprites_; }
-
   private:
     std::vector<std::unique_ptr<Sprite>> sprites_;
 };

@@ -39,7 +39,7 @@ std::filesystem::path program_directory() {
     return std::filesystem::path{base.get()};
 }
 
-Image load_image(SDL_Renderer& screen, const std::filesystem::path& path, int width, int height) {
+SurfacePtr load_scaled_surface(const std::filesystem::path& path, int width, int height) {
     const std::string name = quoted(path);
 
     SurfacePtr loaded{IMG_Load(path.string().c_str())};
@@ -63,16 +63,22 @@ Image load_image(SDL_Renderer& screen, const std::filesystem::path& path, int wi
         SDL_BlitScaled(converted.get(), nullptr, scaled.get(), nullptr) != 0) {
         throw SdlError("SDL_BlitScaled(" + name + ")");
     }
-    converted.reset();  // the scaled copy has the pixels now
+    return scaled;  // the converted copy goes now: the scaled one has the pixels
+}
+
+Image load_image(SDL_Renderer& screen, const std::filesystem::path& path, int width, int height) {
+    const std::string name = quoted(path);
+    SurfacePtr scaled = load_scaled_surface(path, width, height);
 
     TexturePtr texture{SDL_CreateTextureFromSurface(&screen, scaled.get())};
     if (!texture) {
         throw SdlError("SDL_CreateTextureFromSurface(" + name + ")");
     }
+    scaled.reset();  // the texture has a copy of the pixels now
     if (SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND) != 0) {
         throw SdlError("SDL_SetTextureBlendMode(" + name + ")");
     }
-    return Image{std::move(texture), width, height};  // the texture has a copy of the pixels now
+    return Image{std::move(texture), width, height};
 }
 
 ImageSet load_sushi_images(SDL_Renderer& screen, const std::filesystem::path& directory) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "app/sdl_handles.hpp"
 #include "sprites/image.hpp"
 
 namespace platterfall {
@@ -37,7 +38,11 @@ ImageSet load_sushi_images(SDL_Renderer& screen, const std::filesystem::path& di
 // The same, from the program's own directory.
 ImageSet load_sushi_images(SDL_Renderer& screen);
 
-// One picture from a file, converted and scaled to width x height without smoothing.
+// One picture from a file as a 32-bit ARGB surface, scaled to width x height without smoothing.
+// Errors name the file.
+SurfacePtr load_scaled_surface(const std::filesystem::path& path, int width, int height);
+
+// The same picture as a texture for `screen`, drawn blended.
 Image load_image(SDL_Renderer& screen, const std::filesystem::path& path, int width, int height);
 
 }  // namespace platterfall

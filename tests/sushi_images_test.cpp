@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "app/sdl_error.hpp"
+#include "support/broken_pictures.hpp"
 #include "support/case_name.hpp"
 #include "support/child_process.hpp"
 #include "support/sdl_fixtures.hpp"
@@ -90,33 +89,8 @@ TEST_F(ImageSetTest, KeepsAlphaAndScalesWithoutSmoothing) {
     }
 }
 
-struct BrokenPicture {
-    const char* name;
-    void (*make)(const fs::path& path);
-};
-
-std::ostream& operator<<(std::ostream& out, const BrokenPicture& broken) {
-    return out << broken.name;
-}
-
-void write_bytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-const BrokenPicture BROKEN_PICTURES[] = {
-    {"directory", [](const fs::path& path) { fs::create_directory(path); }},
-    {"empty", [](const fs::path& path) { write_bytes(path, ""); }},
-    {"text", [](const fs::path& path) { write_bytes(path, "this is not a picture\n"); }},
-    {"truncated",
-     [](const fs::path& path) {
-         test_support::write_solid_png(path, 64, 64, RED);
-         const std::string whole = test_support::read_file(path);
-         write_bytes(path, whole.substr(0, whole.size() / 2));
-     }},
-};
-
 class BrokenPictureTest : public ImageSetTest,
-                          public ::testing::WithParamInterface<BrokenPicture> {};
+                          public ::testing::WithParamInterface<test_support::BrokenPicture> {};
 
 TEST_P(BrokenPictureTest, FailsWithAnErrorNamingTheFile) {
     for (int i = 1; i <= 5; ++i) {
@@ -138,7 +112,8 @@ TEST_P(BrokenPictureTest, FailsWithAnErrorNamingTheFile) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, BrokenPictureTest, ::testing::ValuesIn(BROKEN_PICTURES),
+INSTANTIATE_TEST_SUITE_P(Kinds, BrokenPictureTest,
+                         ::testing::ValuesIn(test_support::BROKEN_PICTURES),
                          test_support::CaseName{});
 
 }  // namespace

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 
 #include "e2e/program_copy.hpp"
 #include "e2e/program_in_x.hpp"
+#include "support/broken_pictures.hpp"
 #include "support/case_name.hpp"
 
 namespace {
@@ -13,10 +13,6 @@ using namespace std::chrono_literals;
 
 namespace fs = std::filesystem;
 using test_support::Rgba;
-
-void write_bytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 void write_good(const fs::path& path) {
     test_support::write_solid_png(path, 8, 8, {255, 0, 0, 255});
@@ -62,7 +58,7 @@ TEST_P(MissingPicture, PrintsTheFirstMissingNameAndExitsWithOne) {
             continue;
         }
         if (std::find(c.garbage.begin(), c.garbage.end(), number) != c.garbage.end()) {
-            write_bytes(program.picture(number), "junk");
+            test_support::write_file(program.picture(number), "junk");
         } else {
             write_good(program.picture(number));
         }
@@ -98,16 +94,8 @@ TEST_F(Pictures, PicturesOnlyInTheWorkingDirectoryAreNotFound) {
     EXPECT_EQ(finished.out, "❌ Missing image: sushi1.png\n");
 }
 
-struct UnusableCase {
-    const char* name;
-    void (*make)(const fs::path& path);
-};
-
-std::ostream& operator<<(std::ostream& out, const UnusableCase& c) {
-    return out << c.name;
-}
-
-class UnusablePicture : public Pictures, public ::testing::WithParamInterface<UnusableCase> {};
+class UnusablePicture : public Pictures,
+                        public ::testing::WithParamInterface<test_support::BrokenPicture> {};
 
 TEST_P(UnusablePicture, IsNamedOnStandardErrorWithStatusOne) {
     for (int number = 1; number <= 5; ++number) {
@@ -138,21 +126,8 @@ TEST_P(UnusablePicture, IsNamedOnStandardErrorWithStatusOne) {
         << ours[0];
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, UnusablePicture,
-    ::testing::Values(UnusableCase{"directory", [](const fs::path& p) { fs::create_directory(p); }},
-                      UnusableCase{"empty", [](const fs::path& p) { write_bytes(p, ""); }},
-                      UnusableCase{"text",
-                                   [](const fs::path& p) { write_bytes(p, "not a picture\n"); }},
-                      UnusableCase{"truncated",
-                                   [](const fs::path& p) {
-                                       test_support::write_solid_png(p, 64, 64, {0, 255, 0, 255});
-                                       const auto whole = test_support::read_file(p);
-                                       write_bytes(p, whole.substr(0, whole.size() / 2));
-                                   }},
-                      UnusableCase{"png_signature_only",
-                                   [](const fs::path& p) { write_bytes(p, "\x89PNG\r\n\x1a\n"); }}),
-    test_support::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Table, UnusablePicture, ::testing::ValuesIn(test_support::BROKEN_PICTURES),
+                         test_support::CaseName{});
 
 // PNGs as other tools write them: palette, grey, grey with alpha, no alpha, 16 bits, interlaced.
 struct Flavour {

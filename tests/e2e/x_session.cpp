@@ -20,17 +20,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-bool on_path(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::istringstream folders(path == nullptr ? "" : path);
-    for (std::string folder; std::getline(folders, folder, ':');) {
-        if (access((fs::path(folder) / name).c_str(), X_OK) == 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
 bool display_in_use(int number) {
     return fs::exists("/tmp/.X" + std::to_string(number) + "-lock") ||
            fs::exists("/tmp/.X11-unix/X" + std::to_string(number));
@@ -76,7 +65,7 @@ std::string keep_gl_driver_loaded() {
 
 std::optional<std::string> XSession::missing_tools() {
     for (const char* tool : {"Xvfb", "xdotool", "import"}) {
-        if (!on_path(tool)) {
+        if (!test_support::find_program(tool)) {
             return std::string(tool) + " is not installed";
         }
     }

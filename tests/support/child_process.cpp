@@ -40,22 +40,26 @@ std::vector<std::string> child_environment(const ChildProcess::Options& options)
     return result;
 }
 
-std::string find_program(const std::string& name) {
+}  // namespace
+
+std::optional<fs::path> find_program(const std::string& name) {
     if (name.find('/') != std::string::npos) {
-        return name;
+        return fs::path(name);
     }
     const char* path = std::getenv("PATH");
     std::istringstream folders(path == nullptr ? "/usr/bin:/bin" : path);
     for (std::string folder; std::getline(folders, folder, ':');) {
         const fs::path candidate = fs::path(folder) / name;
         if (access(candidate.c_str(), X_OK) == 0) {
-            return candidate.string();
+            return candidate;
         }
     }
-    return name;
+    return std::nullopt;
 }
 
-}  // namespace
+void write_file(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
 
 std::string read_file(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -90,7 +94,7 @@ ChildProcess::ChildProcess(std::vector<std::string> argv, const Options& options
     const std::string out_path = (output_directory_ / "stdout").string();
     const std::string err_path = (output_directory_ / "stderr").string();
 
-    const std::string program = find_program(argv.at(0));
+    const std::string program = find_program(argv.at(0)).value_or(argv.at(0)).string();
     std::vector<char*> args;
     for (auto& arg : argv) {
         args.push_back(arg.data());

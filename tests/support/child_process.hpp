@@ -87,5 +87,9 @@ class TempDir {
 };
 
 std::string read_file(const std::filesystem::path& path);
+void write_file(const std::filesystem::path& path, const std::string& bytes);
+
+// Where `name` would be run from: itself if it has a slash, else the first match on PATH.
+std::optional<std::filesystem::path> find_program(const std::string& name);
 
 }  // namespace test_support

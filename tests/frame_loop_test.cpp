@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "app/frame_clock.hpp"
 #include "app/program_values.hpp"
 #include "sprites/random.hpp"
@@ -120,16 +123,16 @@ class FramePass : public test_support::SoftwareScreen {
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
 
-    platterfall::Image solid_image(Rgba colour) {
+    platterfall::Image solid_image(Rgba colour, int size = 80) {
         platterfall::SurfacePtr surface{
-            SDL_CreateRGBSurfaceWithFormat(0, 80, 80, 32, SDL_PIXELFORMAT_RGBA32)};
+            SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_RGBA32)};
         EXPECT_TRUE(surface);
         SDL_FillRect(surface.get(), nullptr,
                      SDL_MapRGBA(surface->format, colour.r, colour.g, colour.b, colour.a));
         platterfall::TexturePtr texture{SDL_CreateTextureFromSurface(&screen(), surface.get())};
         EXPECT_TRUE(texture) << SDL_GetError();
         SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-        return platterfall::Image{std::move(texture), 80, 80};
+        return platterfall::Image{std::move(texture), size, size};
     }
 
     void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
@@ -180,6 +183,32 @@ TEST_F(FramePass, DrawsBlendedSpritesOverABlackBackground) {
     EXPECT_NEAR(blended.r, 128, 2) << "half of the red over black";
     EXPECT_EQ(blended.g, 0);
     EXPECT_EQ(blended.b, 0);
+}
+
+TEST_F(FramePass, DrawsEachMemberExactlyOnceWhenMembersSharePictures) {
+    // Half-transparent pictures: a sprite drawn twice comes out brighter, one left out stays black.
+    const auto red = solid_image({255, 0, 0, 128}, 20);
+    const auto green = solid_image({0, 255, 0, 128}, 20);
+    const auto blue = solid_image({0, 0, 255, 128}, 20);
+    const std::vector<const platterfall::Image*> pictures{&red, &green, &red, &blue, &green, &red};
+    platterfall::SpriteGroup group;
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        group.add(std::make_unique<StillSprite>(*pictures[i], static_cast<int>(i) * 30, 50));
+    }
+
+    push(of_type(SDL_QUIT));
+    platterfall::run_frame_loop(screen(), group, clock);
+
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        const int x = static_cast<int>(i) * 30 + 10;
+        const Rgba seen = pixel(x, 60);
+        const int lit = std::max({int{seen.r}, int{seen.g}, int{seen.b}});
+        EXPECT_NEAR(lit, 128, 2) << "sprite " << i << " at x " << x;
+        EXPECT_EQ(pixel(x + 15, 60), (Rgba{0, 0, 0, 255})) << "gap after sprite " << i;
+    }
+    EXPECT_NEAR(pixel(10, 60).r, 128, 2);
+    EXPECT_NEAR(pixel(40, 60).g, 128, 2);
+    EXPECT_NEAR(pixel(100, 60).b, 128, 2);
 }
 
 TEST_F(FramePass, MovesRealSushiOncePerPass) {

@@ -1,10 +1,23 @@
 #include "sprites/sprite_group.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "app/sdl_error.hpp"
 
 namespace platterfall {
+
+namespace {
+
+void draw_one(SDL_Renderer& surface, const Sprite& sprite) {
+    const Image& image = *sprite.image;
+    const SDL_Rect where{sprite.rect.x, sprite.rect.y, image.width, image.height};
+    if (SDL_RenderCopy(&surface, image.texture.get(), nullptr, &where) != 0) {
+        throw SdlError("SDL_RenderCopy");
+    }
+}
+
+}  // namespace
 
 void SpriteGroup::add(std::unique_ptr<Sprite> sprite) {
     sprites_.push_back(std::move(sprite));
@@ -17,11 +30,22 @@ void SpriteGroup::update() {
 }
 
 void SpriteGroup::draw(SDL_Renderer& surface) const {
-    for (const auto& sprite : sprites_) {
-        const Image& image = *sprite->image;
-        const SDL_Rect where{sprite->rect.x, sprite->rect.y, image.width, image.height};
-        if (SDL_RenderCopy(&surface, image.texture.get(), nullptr, &where) != 0) {
-            throw SdlError("SDL_RenderCopy");
+    // Members are drawn picture by picture, each picture in the order its first user was added.
+    // Copies of one texture in a row reach the renderer as one batch, where member order would
+    // switch textures for nearly every sprite. Which overlapping sprite lies on top is not
+    // promised either way.
+    const auto has_image = [](const Image* image) {
+        return [image](const std::unique_ptr<Sprite>& sprite) { return sprite->image == image; };
+    };
+    for (auto first = sprites_.begin(); first != sprites_.end(); ++first) {
+        const Image* image = (*first)->image;
+        if (std::any_of(sprites_.begin(), first, has_image(image))) {
+            continue;  // this picture's sprites are drawn already
+        }
+        for (auto member = first; member != sprites_.end(); ++member) {
+            if ((*member)->image == image) {
+                draw_one(surface, **member);
+            }
         }
     }
 }

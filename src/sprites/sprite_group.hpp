@@ -16,7 +16,8 @@ class SpriteGroup {
     // Calls update() of every member once.
     void update();
 
-    // Draws every member's image with its top-left corner at the member's rect, blended by alpha.
+    // Draws every member's image once, with its top-left corner at the member's rect, blended by
+    // alpha. Members that share a picture are drawn one after another.
     void draw(SDL_Renderer& surface) const;
 
   private:

@@ -20,6 +20,7 @@ void run_straight_variant(const std::function<void()>& on_present) {
     const MediaLayer media_layer;
     read_desktop_size();
     const WindowPtr window = open_full_screen_window();
+    SDL_ShowWindow(window.get());
     SDL_Surface* screen = SDL_GetWindowSurface(window.get());  // owned by the window
     if (screen == nullptr) {
         throw SdlError("SDL_GetWindowSurface");

@@ -69,7 +69,7 @@ void read_desktop_size() {
 WindowPtr open_full_screen_window() {
     WindowPtr window{SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_UNDEFINED_DISPLAY(0),
                                       SDL_WINDOWPOS_UNDEFINED_DISPLAY(0), SCREEN_WIDTH,
-                                      SCREEN_HEIGHT, SDL_WINDOW_FULLSCREEN)};
+                                      SCREEN_HEIGHT, SDL_WINDOW_FULLSCREEN | SDL_WINDOW_HIDDEN)};
     if (!window) {
         throw SdlError("SDL_CreateWindow");
     }
@@ -85,6 +85,10 @@ Display open_display() {
     if (!display.screen) {
         throw SdlError("SDL_CreateRenderer");
     }
+    // Shown only now: a renderer that needs another kind of window makes SDL rebuild it, and
+    // rebuilding a visible full-screen window means mapping it and switching it to full screen
+    // twice, which took a fifth of a second before the first frame here.
+    SDL_ShowWindow(display.window.get());
     return display;
 }
 

@@ -16,10 +16,11 @@ void require_real_display();
 // Reads display 0's desktop mode into SCREEN_WIDTH and SCREEN_HEIGHT.
 void read_desktop_size();
 
-// A full-screen window of exactly SCREEN_WIDTH x SCREEN_HEIGHT on display 0, titled "Platterfall".
+// A full-screen window of exactly SCREEN_WIDTH x SCREEN_HEIGHT on display 0, titled "Platterfall",
+// still hidden: what is set up for it before SDL_ShowWindow costs no visible round trips.
 WindowPtr open_full_screen_window();
 
-// Both of the above, with a renderer to draw the window.
+// Both of the above, with a renderer to draw the window, and the window shown.
 Display open_display();
 
 }  // namespace platterfall

@@ -34,16 +34,15 @@ void SpriteGroup::draw(SDL_Renderer& surface) const {
     // Copies of one texture in a row reach the renderer as one batch, where member order would
     // switch textures for nearly every sprite. Which overlapping sprite lies on top is not
     // promised either way.
-    const auto has_image = [](const Image* image) {
-        return [image](const std::unique_ptr<Sprite>& sprite) { return sprite->image == image; };
-    };
     for (auto first = sprites_.begin(); first != sprites_.end(); ++first) {
-        const Image* image = (*first)->image;
-        if (std::any_of(sprites_.begin(), first, has_image(image))) {
+        const auto shows_same_picture = [image = (*first)->image](const auto& sprite) {
+            return sprite->image == image;
+        };
+        if (std::any_of(sprites_.begin(), first, shows_same_picture)) {
             continue;  // this picture's sprites are drawn already
         }
         for (auto member = first; member != sprites_.end(); ++member) {
-            if ((*member)->image == image) {
+            if (shows_same_picture(*member)) {
                 draw_one(surface, **member);
             }
         }

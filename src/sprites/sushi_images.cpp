@@ -15,6 +15,7 @@ namespace {
 // 32-bit with per-pixel alpha; every SDL renderer takes it, most without a conversion.
 constexpr Uint32 IMAGE_FORMAT = SDL_PIXELFORMAT_ARGB8888;
 
+// Built in place: `"\"" + text + "\""` trips a false -Wrestrict in g++ 12's optimised builds.
 std::string quoted(const std::filesystem::path& path) {
     std::string text = path.string();
     text.insert(text.begin(), '"');

@@ -13,7 +13,6 @@ class ProgramCopy {
   public:
     ProgramCopy() { std::filesystem::copy_file(PLATTERFALL_BINARY, binary()); }
 
-    [[nodiscard]] std::filesystem::path folder() const { return dir_.path(); }
     [[nodiscard]] std::string binary() const { return (dir_.path() / "platterfall").string(); }
     [[nodiscard]] std::filesystem::path picture(int number) const {
         return dir_.path() / ("sushi" + std::to_string(number) + ".png");

@@ -88,8 +88,11 @@ XSession::XSession(int width, int height) : width_(width), height_(height) {
             test_support::ChildProcess::Options{});
         const bool ready = test_support::eventually(
             [&] {
-                return !server_->running() ||
-                       run({"xdotool", "getdisplaygeometry"}).ending->exit_code == 0;
+                if (!server_->running()) {
+                    return true;
+                }
+                const auto probe = run({"xdotool", "getdisplaygeometry"});
+                return probe.ending && probe.ending->exit_code == 0;
             },
             10s);
         if (ready && server_->running()) {
@@ -193,10 +196,6 @@ std::vector<test_support::Rgba> XSession::screenshot() const {
 
 void XSession::key(const std::string& keys) const {
     run({"xdotool", "key", keys});
-}
-
-void XSession::click(int button) const {
-    run({"xdotool", "click", std::to_string(button)});
 }
 
 }  // namespace e2e

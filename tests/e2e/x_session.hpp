@@ -49,7 +49,6 @@ class XSession {
     [[nodiscard]] std::vector<test_support::Rgba> screenshot() const;
 
     void key(const std::string& keys) const;
-    void click(int button) const;
 
   private:
     std::unique_ptr<test_support::ChildProcess> server_;

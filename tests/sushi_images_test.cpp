@@ -105,15 +105,65 @@ TEST_P(BrokenPictureTest, FailsWithAnErrorNamingTheFile) {
         (void)load_sushi_images(screen(), folder.path());
         FAIL() << "a broken picture must not load";
     } catch (const platterfall::SdlError& error) {
-        EXPECT_EQ(error.call(), "IMG_Load(\"" + bad.string() + "\")");
-        EXPECT_NE(std::string(error.what()).find(bad.string()), std::string::npos);
+        const std::string named = "(\"" + bad.string() + "\")";
+        ASSERT_GE(error.call().size(), named.size());
+        EXPECT_EQ(error.call().substr(error.call().size() - named.size()), named) << error.call();
         EXPECT_GT(std::string(error.what()).size(), error.call().size() + 2)
-            << "the decoder's reason follows the call";
+            << "the reason follows the call";
+        EXPECT_NE(std::string(error.what()).find(GetParam().reason), std::string::npos)
+            << error.what();
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, BrokenPictureTest,
                          ::testing::ValuesIn(test_support::BROKEN_PICTURES),
                          test_support::CaseName{});
+
+// The size limit, from both sides: refused cases only need a header that claims the size.
+struct ClaimedSize {
+    const char* name;
+    std::uint32_t width;
+    std::uint32_t height;
+};
+
+class OversizedPicture : public ImageSetTest, public ::testing::WithParamInterface<ClaimedSize> {};
+
+TEST_P(OversizedPicture, IsRefusedWithTheSizeItClaims) {
+    const auto& claim = GetParam();
+    const fs::path path = folder.path() / "big.png";
+    test_support::write_file(path, test_support::png_claiming(claim.width, claim.height));
+    try {
+        (void)platterfall::load_scaled_surface(path, 80, 80);
+        FAIL() << "a picture past the limit must not load";
+    } catch (const platterfall::SdlError& error) {
+        const std::string size = std::to_string(claim.width) + " x " + std::to_string(claim.height);
+        EXPECT_NE(std::string(error.what()).find(size), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find(path.string()), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PastTheLimit, OversizedPicture,
+    ::testing::Values(ClaimedSize{"one_column_too_wide", 16385, 1},
+                      ClaimedSize{"one_row_too_tall", 1, 16385},
+                      ClaimedSize{"one_row_too_many_pixels", 16384, 4097},
+                      ClaimedSize{"largest_claim", 0xffffffffU, 0xffffffffU}),
+    test_support::CaseName{});
+
+TEST_F(ImageSetTest, APictureAtTheSideLimitLoadsAt80By80) {
+    const fs::path path = folder.path() / "long.png";
+    test_support::write_png(path, 16384, 1, [](int x, int) { return x < 8192 ? RED : BLUE; });
+
+    const auto surface = platterfall::load_scaled_surface(path, 80, 80);
+
+    ASSERT_EQ(surface->w, 80);
+    ASSERT_EQ(surface->h, 80);
+    const auto image = platterfall::load_image(screen(), path, 80, 80);
+    show_raw(image);
+    EXPECT_EQ(pixel(0, 0), RED);
+    EXPECT_EQ(pixel(39, 79), RED);
+    EXPECT_EQ(pixel(40, 0), BLUE);
+    EXPECT_EQ(pixel(79, 79), BLUE);
+}
 
 }  // namespace

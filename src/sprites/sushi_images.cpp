@@ -1,12 +1,11 @@
 #include "sprites/sushi_images.hpp"
 
-#include <SDL_image.h>
-
 #include <string>
 #include <system_error>
 
 #include "app/sdl_error.hpp"
 #include "app/sdl_handles.hpp"
+#include "sprites/picture_file.hpp"
 
 namespace platterfall {
 
@@ -14,14 +13,6 @@ namespace {
 
 // 32-bit with per-pixel alpha; every SDL renderer takes it, most without a conversion.
 constexpr Uint32 IMAGE_FORMAT = SDL_PIXELFORMAT_ARGB8888;
-
-// Built in place: `"\"" + text + "\""` trips a false -Wrestrict in g++ 12's optimised builds.
-std::string quoted(const std::filesystem::path& path) {
-    std::string text = path.string();
-    text.insert(text.begin(), '"');
-    text.push_back('"');
-    return text;
-}
 
 }  // namespace
 
@@ -43,10 +34,7 @@ std::filesystem::path program_directory() {
 SurfacePtr load_scaled_surface(const std::filesystem::path& path, int width, int height) {
     const std::string name = quoted(path);
 
-    SurfacePtr loaded{IMG_Load(path.string().c_str())};
-    if (!loaded) {
-        throw SdlError("IMG_Load(" + name + ")", IMG_GetError());
-    }
+    SurfacePtr loaded = decode_picture_file(path);
 
     SurfacePtr converted{SDL_ConvertSurfaceFormat(loaded.get(), IMAGE_FORMAT, 0)};
     if (!converted) {

@@ -22,7 +22,7 @@ struct Fixture {
     Rgba file_colour;
 };
 const std::array<Fixture, 5> FIXTURES{{
-    {400, 10, {0, 255, 0, 255}, {0, 255, 0, 255}},        // much wider than tall
+    {16384, 1, {0, 255, 0, 255}, {0, 255, 0, 255}},       // the longest side a picture may have
     {10, 400, {0, 0, 255, 255}, {0, 0, 255, 255}},        // much taller than wide
     {1, 1, {255, 255, 0, 255}, {255, 255, 0, 255}},       // tiny
     {1200, 900, {255, 0, 255, 255}, {255, 0, 255, 255}},  // large

@@ -97,7 +97,16 @@ TEST_F(Pictures, PicturesOnlyInTheWorkingDirectoryAreNotFound) {
 class UnusablePicture : public Pictures,
                         public ::testing::WithParamInterface<test_support::BrokenPicture> {};
 
-TEST_P(UnusablePicture, IsNamedOnStandardErrorWithStatusOne) {
+// A bad file must never hold start-up: each is refused well within this, the start-up included.
+#ifdef PLATTERFALL_SANITIZED
+constexpr auto REFUSED_WITHIN = 3s;  // the sanitizers slow the start-up, not the refusal
+#else
+constexpr auto REFUSED_WITHIN = 1s;
+#endif
+// A decoded picture may take 256 MiB; a start-up that reserved that much has trusted a header.
+constexpr long MOST_RESIDENT_KIB = 256 * 1024;
+
+TEST_P(UnusablePicture, IsNamedOnStandardErrorWithStatusOneAtOnce) {
     for (int number = 1; number <= 5; ++number) {
         write_good(program.picture(number));
     }
@@ -109,6 +118,13 @@ TEST_P(UnusablePicture, IsNamedOnStandardErrorWithStatusOne) {
     ASSERT_TRUE(finished.ending) << "the program did not end";
     EXPECT_EQ(finished.ending->signal, std::nullopt) << "crashed";
     EXPECT_EQ(finished.ending->exit_code, 1);
+    RecordProperty("took_ms", static_cast<int>(finished.took.count()));
+    RecordProperty("peak_resident_kib", static_cast<int>(finished.ending->peak_resident_kib));
+    EXPECT_LT(finished.took, REFUSED_WITHIN);
+#ifndef PLATTERFALL_SANITIZED
+    // The sanitizers' shadow memory counts as resident, so only plain builds are held to this.
+    EXPECT_LT(finished.ending->peak_resident_kib, MOST_RESIDENT_KIB);
+#endif
     EXPECT_EQ(finished.out, "");
     // libpng may print a line of its own first; the program's own report is exactly one line.
     std::vector<std::string> ours;
@@ -121,9 +137,9 @@ TEST_P(UnusablePicture, IsNamedOnStandardErrorWithStatusOne) {
         }
     }
     ASSERT_EQ(ours.size(), 1U) << finished.err;
-    EXPECT_NE(ours[0].find("IMG_Load(\"" + program.picture(4).string() + "\"): "),
-              std::string::npos)
+    EXPECT_NE(ours[0].find("(\"" + program.picture(4).string() + "\"): "), std::string::npos)
         << ours[0];
+    EXPECT_NE(ours[0].find(GetParam().reason), std::string::npos) << ours[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, UnusablePicture, ::testing::ValuesIn(test_support::BROKEN_PICTURES),

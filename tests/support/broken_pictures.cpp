@@ -1,5 +1,14 @@
 #include "support/broken_pictures.hpp"
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstring>
+#include <stdexcept>
+
 #include "support/child_process.hpp"
 #include "support/sdl_fixtures.hpp"
 
@@ -7,21 +16,84 @@ namespace test_support {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+std::uint32_t crc32(const std::string& bytes) {
+    std::uint32_t crc = 0xffffffffU;
+    for (const char c : bytes) {
+        crc ^= static_cast<unsigned char>(c);
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc >> 1U) ^ (0xedb88320U & (0U - (crc & 1U)));
+        }
+    }
+    return ~crc;
+}
+
+std::string big_endian(std::uint32_t value) {
+    return {static_cast<char>(value >> 24U), static_cast<char>(value >> 16U),
+            static_cast<char>(value >> 8U), static_cast<char>(value)};
+}
+
+std::string chunk(const std::string& type, const std::string& data) {
+    return big_endian(static_cast<std::uint32_t>(data.size())) + type + data +
+           big_endian(crc32(type + data));
+}
+
+void make_socket(const fs::path& path) {
+    const int descriptor = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string name = path.string();
+    if (descriptor < 0 || name.size() >= sizeof(address.sun_path)) {
+        throw std::runtime_error("can't make a socket at " + name);
+    }
+    std::memcpy(address.sun_path, name.c_str(), name.size() + 1);
+    const int bound = bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    close(descriptor);  // the socket file stays behind
+    if (bound != 0) {
+        throw std::runtime_error("can't bind a socket at " + name);
+    }
+}
+
+}  // namespace
+
+std::string png_claiming(std::uint32_t width, std::uint32_t height) {
+    // 8-bit RGBA, no interlace.
+    const std::string header = big_endian(width) + big_endian(height) + std::string{8, 6, 0, 0, 0};
+    // The start of a zlib stream: one stored block of zero bytes, far short of the first row.
+    std::string data{0x78, 0x01, 0x00};
+    data += std::string{static_cast<char>(0xe8), 0x03, 0x17, static_cast<char>(0xfc)};  // 1000
+    data += std::string(1000, '\0');
+    return "\x89PNG\r\n\x1a\n" + chunk("IHDR", header) + chunk("IDAT", data) + chunk("IEND", "");
+}
+
 std::ostream& operator<<(std::ostream& out, const BrokenPicture& broken) {
     return out << broken.name;
 }
 
 const std::vector<BrokenPicture> BROKEN_PICTURES = {
-    {"directory", [](const fs::path& path) { fs::create_directory(path); }},
-    {"empty", [](const fs::path& path) { write_file(path, ""); }},
-    {"text", [](const fs::path& path) { write_file(path, "this is not a picture\n"); }},
+    {"directory", [](const fs::path& path) { fs::create_directory(path); }, "a directory"},
+    {"named_pipe", [](const fs::path& path) { mkfifo(path.c_str(), 0644); }, "a named pipe"},
+    {"socket", make_socket, "a socket"},
+    {"link_to_dev_zero", [](const fs::path& path) { fs::create_symlink("/dev/zero", path); },
+     "a character device"},
+    {"link_to_dev_urandom", [](const fs::path& path) { fs::create_symlink("/dev/urandom", path); },
+     "a character device"},
+    {"empty", [](const fs::path& path) { write_file(path, ""); }, "not a PNG file"},
+    {"text", [](const fs::path& path) { write_file(path, "this is not a picture\n"); },
+     "not a PNG file"},
     {"truncated",
      [](const fs::path& path) {
          write_solid_png(path, 64, 64, {0, 255, 0, 255});
          const std::string whole = read_file(path);
          write_file(path, whole.substr(0, whole.size() / 2));
-     }},
-    {"png_signature_only", [](const fs::path& path) { write_file(path, "\x89PNG\r\n\x1a\n"); }},
+     },
+     ""},
+    {"png_signature_only", [](const fs::path& path) { write_file(path, "\x89PNG\r\n\x1a\n"); },
+     "without its header"},
+    {"claims_60000_by_60000",
+     [](const fs::path& path) { write_file(path, png_claiming(60000, 60000)); },
+     "claims 60000 x 60000 pixels"},
 };
 
 }  // namespace test_support

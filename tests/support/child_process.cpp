@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -140,11 +141,17 @@ bool ChildProcess::running() {
         return false;
     }
     int status = 0;
-    const pid_t result = waitpid(pid_, &status, WNOHANG);
+    rusage usage{};
+    const pid_t result = wait4(pid_, &status, WNOHANG, &usage);
     if (result == 0) {
         return true;
     }
     Ending ending;
+#ifdef __APPLE__
+    ending.peak_resident_kib = usage.ru_maxrss / 1024;  // bytes there, KiB elsewhere
+#else
+    ending.peak_resident_kib = usage.ru_maxrss;
+#endif
     if (result == pid_ && WIFEXITED(status)) {
         ending.exit_code = WEXITSTATUS(status);
     } else if (result == pid_ && WIFSIGNALED(status)) {
@@ -173,9 +180,12 @@ std::string ChildProcess::standard_error() const {
 
 Finished run_to_end(std::vector<std::string> argv, const ChildProcess::Options& options,
                     std::chrono::milliseconds limit) {
+    const auto start = std::chrono::steady_clock::now();
     ChildProcess child(std::move(argv), options);
     Finished finished;
     finished.ending = child.wait_for(limit);
+    finished.took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start);
     finished.out = child.standard_output();
     finished.err = child.standard_error();
     return finished;

@@ -12,10 +12,11 @@
 
 namespace test_support {
 
-// How a child ended: exit_code for a normal exit, signal for a kill.
+// How a child ended: exit_code for a normal exit, signal for a kill; and the most memory it held.
 struct Ending {
     std::optional<int> exit_code;
     std::optional<int> signal;
+    long peak_resident_kib = 0;
 };
 
 // A program run in the background with its output captured in files. Killed if still running
@@ -55,6 +56,7 @@ struct Finished {
     std::optional<Ending> ending;  // empty if it had to be killed
     std::string out;
     std::string err;
+    std::chrono::milliseconds took{};  // from the start to the end seen (or to the kill)
 };
 Finished run_to_end(std::vector<std::string> argv, const ChildProcess::Options& options,
                     std::chrono::milliseconds limit = std::chrono::seconds(20));

@@ -1,0 +1,136 @@
+#include "sprites/picture_file.hpp"
+
+#include <SDL_image.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "app/sdl_error.hpp"
+
+namespace platterfall {
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+std::string kind_of(mode_t mode) {
+    if (S_ISDIR(mode)) {
+        return "a directory";
+    }
+    if (S_ISFIFO(mode)) {
+        return "a named pipe";
+    }
+    if (S_ISCHR(mode)) {
+        return "a character device";
+    }
+    if (S_ISBLK(mode)) {
+        return "a block device";
+    }
+    if (S_ISSOCK(mode)) {
+        return "a socket";
+    }
+    return "not a plain file";
+}
+
+std::string not_regular(mode_t mode) {
+    return "not a regular file (" + kind_of(mode) + ")";
+}
+
+// Opened non-blocking, so that a pipe or a device under the picture's name can't hold start-up.
+FilePtr open_regular_file(const std::filesystem::path& path, const std::string& call) {
+    const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) {
+        const int reason = errno;
+        struct stat info {};
+        // A socket can't be opened at all; say what it is rather than "No such device".
+        if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+            throw SdlError(call, not_regular(info.st_mode));
+        }
+        throw SdlError(call, std::strerror(reason));
+    }
+    FilePtr file{fdopen(descriptor, "rb")};
+    if (!file) {
+        const int reason = errno;
+        close(descriptor);
+        throw SdlError(call, std::strerror(reason));
+    }
+    // Checked on the descriptor itself: a file swapped after the open can't slip through.
+    struct stat info {};
+    if (fstat(fileno(file.get()), &info) != 0) {
+        throw SdlError(call, std::strerror(errno));
+    }
+    if (!S_ISREG(info.st_mode)) {
+        throw SdlError(call, not_regular(info.st_mode));
+    }
+    return file;
+}
+
+std::uint32_t big_endian(const Uint8* bytes) {
+    return (std::uint32_t{bytes[0]} << 24U) | (std::uint32_t{bytes[1]} << 16U) |
+           (std::uint32_t{bytes[2]} << 8U) | std::uint32_t{bytes[3]};
+}
+
+// A PNG begins with its 8-byte signature and then the IHDR chunk: length, "IHDR", width, height.
+void check_claimed_size(SDL_RWops& stream, const std::string& name, const std::string& call) {
+    constexpr std::array<Uint8, 8> signature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    std::array<Uint8, 24> header{};
+    const std::size_t got = SDL_RWread(&stream, header.data(), 1, header.size());
+    if (got < signature.size() || std::memcmp(header.data(), signature.data(), 8) != 0) {
+        throw SdlError(call, "not a PNG file");
+    }
+    if (got < header.size() || std::memcmp(header.data() + 12, "IHDR", 4) != 0) {
+        throw SdlError(call, "a PNG file without its header (IHDR)");
+    }
+    const std::uint64_t width = big_endian(header.data() + 16);
+    const std::uint64_t height = big_endian(header.data() + 20);
+    if (width > MAX_PICTURE_SIDE || height > MAX_PICTURE_SIDE ||
+        width * height > MAX_PICTURE_PIXELS) {
+        throw SdlError(call, "its header claims " + std::to_string(width) + " x " +
+                                 std::to_string(height) + " pixels, more than a picture may have (" +
+                                 std::to_string(MAX_PICTURE_SIDE) + " on a side, " +
+                                 std::to_string(MAX_PICTURE_PIXELS) + " in all)");
+    }
+    if (SDL_RWseek(&stream, 0, RW_SEEK_SET) != 0) {
+        throw SdlError("SDL_RWseek(" + name + ")");
+    }
+}
+
+}  // namespace
+
+std::string quoted(const std::filesystem::path& path) {
+    // Built in place: `"\"" + text + "\""` trips a false -Wrestrict in g++ 12's optimised builds.
+    std::string text = path.string();
+    text.insert(text.begin(), '"');
+    text.push_back('"');
+    return text;
+}
+
+SurfacePtr decode_picture_file(const std::filesystem::path& path) {
+    const std::string name = quoted(path);
+    FilePtr file = open_regular_file(path, "open(" + name + ")");
+
+    RWopsPtr stream{SDL_RWFromFP(file.get(), SDL_TRUE)};
+    if (!stream) {
+        throw SdlError("SDL_RWFromFP(" + name + ")");
+    }
+    (void)file.release();  // the stream closes it now
+
+    const std::string call = "IMG_LoadPNG_RW(" + name + ")";
+    check_claimed_size(*stream, name, call);
+    SurfacePtr decoded{IMG_LoadPNG_RW(stream.get())};
+    if (!decoded) {
+        throw SdlError(call, IMG_GetError());
+    }
+    return decoded;
+}
+
+}  // namespace platterfall

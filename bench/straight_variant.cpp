@@ -5,12 +5,12 @@
 #include <memory>
 #include <vector>
 
-#include "app/display.hpp"
+#include "media/display.hpp"
 #include "app/frame_loop.hpp"
-#include "app/media_layer.hpp"
+#include "media/media_layer.hpp"
 #include "app/program_values.hpp"
-#include "app/sdl_error.hpp"
-#include "app/sdl_handles.hpp"
+#include "media/sdl_error.hpp"
+#include "media/sdl_handles.hpp"
 #include "sprites/sushi.hpp"
 #include "sprites/sushi_images.hpp"
 
@@ -38,7 +38,7 @@ void run_straight_variant(const std::function<void()>& on_present) {
             throw SdlError("SDL_SetSurfaceBlendMode");
         }
         pictures.push_back(std::move(scaled));
-        sizes.push_back(Image{nullptr, SUSHI_SIZE, SUSHI_SIZE});
+        sizes.push_back(Image{nullptr, nullptr, SUSHI_SIZE, SUSHI_SIZE});
     }
     std::vector<std::unique_ptr<Sushi>> sprites;
     for (int i = 0; i < SUSHI_COUNT; ++i) {
@@ -50,8 +50,9 @@ void run_straight_variant(const std::function<void()>& on_present) {
         const Uint32 started = SDL_GetTicks();
         SDL_FillRect(screen, nullptr,
                      SDL_MapRGB(screen->format, BG_COLOR.r, BG_COLOR.g, BG_COLOR.b));
-        if (take_events()) {
-            running = false;
+        SDL_Event event;
+        while (SDL_PollEvent(&event) != 0) {
+            running = running && !is_stop_event(event);
         }
         for (auto& sushi : sprites) {
             sushi->update();

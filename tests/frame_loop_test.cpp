@@ -47,6 +47,26 @@ SDL_Event of_type(Uint32 type) {
     return event;
 }
 
+SDL_Event window_event(Uint8 what) {
+    SDL_Event event = of_type(SDL_WINDOWEVENT);
+    event.window.event = what;
+    return event;
+}
+
+// A screen that only notes the window events it is told of.
+class NoticingScreen final : public platterfall::Screen {
+  public:
+    platterfall::Image make_image(platterfall::SurfacePtr, const std::string&) override {
+        return {};
+    }
+    void fill(SDL_Color) override {}
+    void draw(const platterfall::Image&, SDL_Point) override {}
+    void present() override {}
+    void notice(const SDL_WindowEvent& event) override { noticed.push_back(event.event); }
+
+    std::vector<Uint8> noticed;
+};
+
 struct EventCase {
     const char* name;
     SDL_Event event;
@@ -75,7 +95,9 @@ const EventCase EVENT_CASES[] = {
     {"button_release", button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT), false},
     {"motion", of_type(SDL_MOUSEMOTION), false},
     {"wheel_sideways", wheel(1, 0), false},
-    {"window_event", of_type(SDL_WINDOWEVENT), false},
+    {"window_exposed", window_event(SDL_WINDOWEVENT_EXPOSED), false},
+    {"window_size_changed", window_event(SDL_WINDOWEVENT_SIZE_CHANGED), false},
+    {"window_close", window_event(SDL_WINDOWEVENT_CLOSE), false},
     {"text_input", of_type(SDL_TEXTINPUT), false},
 };
 
@@ -95,8 +117,13 @@ TEST_P(EventTest, StopsOnlyForStopEventsAndEmptiesTheQueue) {
     ASSERT_EQ(SDL_PushEvent(&motion), 1) << SDL_GetError();
 
     EXPECT_EQ(platterfall::is_stop_event(GetParam().event), GetParam().stops);
-    EXPECT_EQ(platterfall::take_events(), GetParam().stops);
+    NoticingScreen screen;
+    EXPECT_EQ(platterfall::take_events(screen), GetParam().stops);
     EXPECT_EQ(pending_events(), 0) << "the scan takes every event, also after a stop";
+    const bool windowed = GetParam().event.type == SDL_WINDOWEVENT;
+    EXPECT_EQ(screen.noticed, windowed ? std::vector<Uint8>{GetParam().event.window.event}
+                                       : std::vector<Uint8>{})
+        << "the screen is told of window events, and of nothing else";
 }
 
 INSTANTIATE_TEST_SUITE_P(Events, EventTest, ::testing::ValuesIn(EVENT_CASES),
@@ -129,10 +156,7 @@ class FramePass : public test_support::SoftwareScreen {
         EXPECT_TRUE(surface);
         SDL_FillRect(surface.get(), nullptr,
                      SDL_MapRGBA(surface->format, colour.r, colour.g, colour.b, colour.a));
-        platterfall::TexturePtr texture{SDL_CreateTextureFromSurface(&screen(), surface.get())};
-        EXPECT_TRUE(texture) << SDL_GetError();
-        SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-        return platterfall::Image{std::move(texture), size, size};
+        return screen().make_image(std::move(surface), "solid");
     }
 
     void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
@@ -161,8 +185,8 @@ TEST_F(FramePass, AStopQueuedBeforeTheFirstPassEndsTheLoopAfterThatWholePass) {
 
 TEST_F(FramePass, DrawsBlendedSpritesOverABlackBackground) {
     // Something left on the screen from before must be cleared by the pass.
-    SDL_SetRenderDrawColor(&screen(), 90, 90, 90, 255);
-    SDL_RenderClear(&screen());
+    SDL_SetRenderDrawColor(&renderer(), 90, 90, 90, 255);
+    SDL_RenderClear(&renderer());
 
     const auto opaque = solid_image({0, 200, 0, 255});
     const auto half = solid_image({255, 0, 0, 128});

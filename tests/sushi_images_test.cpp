@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/sdl_error.hpp"
+#include "media/sdl_error.hpp"
 #include "support/broken_pictures.hpp"
 #include "support/case_name.hpp"
 #include "support/child_process.hpp"
@@ -29,7 +29,7 @@ class ImageSetTest : public test_support::SoftwareScreen {
     void show_raw(const platterfall::Image& image) {
         SDL_Texture* texture = image.texture.get();
         ASSERT_EQ(SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE), 0);
-        ASSERT_EQ(SDL_RenderCopy(&screen(), texture, nullptr, nullptr), 0);
+        ASSERT_EQ(SDL_RenderCopy(&renderer(), texture, nullptr, nullptr), 0);
         ASSERT_EQ(SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND), 0);
     }
 

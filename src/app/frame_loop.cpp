@@ -1,20 +1,8 @@
 #include "app/frame_loop.hpp"
 
 #include "app/program_values.hpp"
-#include "app/sdl_error.hpp"
 
 namespace platterfall {
-
-namespace {
-
-void fill(SDL_Renderer& screen, SDL_Color color) {
-    if (SDL_SetRenderDrawColor(&screen, color.r, color.g, color.b, color.a) != 0 ||
-        SDL_RenderClear(&screen) != 0) {
-        throw SdlError("SDL_RenderClear");
-    }
-}
-
-}  // namespace
 
 bool is_stop_event(const SDL_Event& event) {
     switch (event.type) {
@@ -31,26 +19,29 @@ bool is_stop_event(const SDL_Event& event) {
     }
 }
 
-bool take_events() {
+bool take_events(Screen& screen) {
     bool stop = false;
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
+        if (event.type == SDL_WINDOWEVENT) {
+            screen.notice(event.window);
+        }
         stop = is_stop_event(event) || stop;
     }
     return stop;
 }
 
-void run_frame_loop(SDL_Renderer& screen, SpriteGroup& sushi_group, FrameClock& clock,
+void run_frame_loop(Screen& screen, SpriteGroup& sushi_group, FrameClock& clock,
                     const FrameObserver& on_present) {
     bool running = true;
     while (running) {
-        fill(screen, BG_COLOR);
-        if (take_events()) {
+        screen.fill(BG_COLOR);
+        if (take_events(screen)) {
             running = false;
         }
         sushi_group.update();
         sushi_group.draw(screen);
-        SDL_RenderPresent(&screen);
+        screen.present();
         if (on_present) {
             on_present();
         }

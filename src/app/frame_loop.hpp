@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "app/frame_clock.hpp"
+#include "media/screen.hpp"
 #include "sprites/sprite_group.hpp"
 
 namespace platterfall {
@@ -16,12 +17,13 @@ using FrameObserver = std::function<void()>;
 // rolled up or down. Everything else is ignored.
 bool is_stop_event(const SDL_Event& event);
 
-// Takes every pending event, leaving the queue empty; true if any of them was a stop event.
-bool take_events();
+// Takes every pending event, leaving the queue empty, and tells `screen` of each window event;
+// true if any of them was a stop event.
+bool take_events(Screen& screen);
 
 // Runs passes (fill, events, update, draw, present, tick) until a pass has seen a stop event;
 // that pass is still completed.
-void run_frame_loop(SDL_Renderer& screen, SpriteGroup& sushi_group, FrameClock& clock,
+void run_frame_loop(Screen& screen, SpriteGroup& sushi_group, FrameClock& clock,
                     const FrameObserver& on_present = {});
 
 }  // namespace platterfall

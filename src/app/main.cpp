@@ -2,7 +2,7 @@
 #include <iostream>
 
 #include "app/program.hpp"
-#include "app/sdl_error.hpp"
+#include "media/sdl_error.hpp"
 #include "sprites/sushi_images.hpp"
 
 int main() {

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "app/display.hpp"
+#include "media/display.hpp"
 #include "app/frame_clock.hpp"
-#include "app/media_layer.hpp"
+#include "media/media_layer.hpp"
 #include "app/program_values.hpp"
 #include "sprites/sprite_group.hpp"
 #include "sprites/sushi.hpp"
@@ -16,7 +16,7 @@ void run_program(const FrameObserver& on_present) {
     const MediaLayer media_layer;
     require_real_display();
     const Display display = open_display();
-    SDL_Renderer& screen = *display.screen;
+    Screen& screen = *display.screen;
     FrameClock clock;
 
     const ImageSet sushi_images = load_sushi_images(screen);

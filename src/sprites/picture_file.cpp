@@ -11,7 +11,7 @@
 #include <cstring>
 #include <memory>
 
-#include "app/sdl_error.hpp"
+#include "media/sdl_error.hpp"
 
 namespace platterfall {
 

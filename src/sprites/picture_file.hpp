@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/sdl_handles.hpp"
+#include "media/sdl_handles.hpp"
 
 namespace platterfall {
 

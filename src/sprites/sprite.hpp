@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "sprites/image.hpp"
+#include "media/image.hpp"
 
 namespace platterfall {
 

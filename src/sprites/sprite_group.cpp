@@ -3,21 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/sdl_error.hpp"
 
 namespace platterfall {
-
-namespace {
-
-void draw_one(SDL_Renderer& surface, const Sprite& sprite) {
-    const Image& image = *sprite.image;
-    const SDL_Rect where{sprite.rect.x, sprite.rect.y, image.width, image.height};
-    if (SDL_RenderCopy(&surface, image.texture.get(), nullptr, &where) != 0) {
-        throw SdlError("SDL_RenderCopy");
-    }
-}
-
-}  // namespace
 
 void SpriteGroup::add(std::unique_ptr<Sprite> sprite) {
     sprites_.push_back(std::move(sprite));
@@ -29,7 +16,7 @@ void SpriteGroup::update() {
     }
 }
 
-void SpriteGroup::draw(SDL_Renderer& surface) const {
+void SpriteGroup::draw(Screen& screen) const {
     // Members are drawn picture by picture, each picture in the order its first user was added.
     // Copies of one texture in a row reach the renderer as one batch, where member order would
     // switch textures for nearly every sprite. Which overlapping sprite lies on top is not
@@ -43,7 +30,7 @@ void SpriteGroup::draw(SDL_Renderer& surface) const {
         }
         for (auto member = first; member != sprites_.end(); ++member) {
             if (shows_same_picture(*member)) {
-                draw_one(surface, **member);
+                screen.draw(*(*member)->image, SDL_Point{(*member)->rect.x, (*member)->rect.y});
             }
         }
     }

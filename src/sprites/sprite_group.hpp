@@ -1,10 +1,9 @@
 #pragma once
 
-#include <SDL.h>
-
 #include <memory>
 #include <vector>
 
+#include "media/screen.hpp"
 #include "sprites/sprite.hpp"
 
 namespace platterfall {
@@ -18,7 +17,7 @@ class SpriteGroup {
 
     // Draws every member's image once, with its top-left corner at the member's rect, blended by
     // alpha. Members that share a picture are drawn one after another.
-    void draw(SDL_Renderer& surface) const;
+    void draw(Screen& screen) const;
 
   private:
     std::vector<std::unique_ptr<Sprite>> sprites_;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sprites/image.hpp"
+#include "sprites/image_set.hpp"
 #include "sprites/sprite.hpp"
 
 namespace platterfall {

@@ -3,8 +3,8 @@
 #include <string>
 #include <system_error>
 
-#include "app/sdl_error.hpp"
-#include "app/sdl_handles.hpp"
+#include "media/sdl_error.hpp"
+#include "media/sdl_handles.hpp"
 #include "sprites/picture_file.hpp"
 
 namespace platterfall {
@@ -55,22 +55,11 @@ SurfacePtr load_scaled_surface(const std::filesystem::path& path, int width, int
     return scaled;  // the converted copy goes now: the scaled one has the pixels
 }
 
-Image load_image(SDL_Renderer& screen, const std::filesystem::path& path, int width, int height) {
-    const std::string name = quoted(path);
-    SurfacePtr scaled = load_scaled_surface(path, width, height);
-
-    TexturePtr texture{SDL_CreateTextureFromSurface(&screen, scaled.get())};
-    if (!texture) {
-        throw SdlError("SDL_CreateTextureFromSurface(" + name + ")");
-    }
-    scaled.reset();  // the texture has a copy of the pixels now
-    if (SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND) != 0) {
-        throw SdlError("SDL_SetTextureBlendMode(" + name + ")");
-    }
-    return Image{std::move(texture), width, height};
+Image load_image(Screen& screen, const std::filesystem::path& path, int width, int height) {
+    return screen.make_image(load_scaled_surface(path, width, height), quoted(path));
 }
 
-ImageSet load_sushi_images(SDL_Renderer& screen, const std::filesystem::path& directory) {
+ImageSet load_sushi_images(Screen& screen, const std::filesystem::path& directory) {
     ImageSet images;
     images.reserve(SUSHI_IMAGE_COUNT);
     for (int number = 1; number <= SUSHI_IMAGE_COUNT; ++number) {
@@ -85,7 +74,7 @@ ImageSet load_sushi_images(SDL_Renderer& screen, const std::filesystem::path& di
     return images;
 }
 
-ImageSet load_sushi_images(SDL_Renderer& screen) {
+ImageSet load_sushi_images(Screen& screen) {
     return load_sushi_images(screen, program_directory());
 }
 

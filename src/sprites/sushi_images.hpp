@@ -1,12 +1,11 @@
 #pragma once
 
-#include <SDL.h>
-
 #include <filesystem>
 #include <stdexcept>
 
-#include "app/sdl_handles.hpp"
-#include "sprites/image.hpp"
+#include "media/screen.hpp"
+#include "media/sdl_handles.hpp"
+#include "sprites/image_set.hpp"
 
 namespace platterfall {
 
@@ -30,19 +29,19 @@ std::filesystem::path sushi_file_name(int number);
 // The directory that holds the program's own file, whatever the working directory is.
 std::filesystem::path program_directory();
 
-// Loads sushi1.png ... sushi5.png from `directory`, in that order, as 80 x 80 textures made for
+// Loads sushi1.png ... sushi5.png from `directory`, in that order, as 80 x 80 images made for
 // `screen`. Stops at the first missing file with MissingImage; a file that is present but cannot
 // be decoded gives an SdlError that names it.
-ImageSet load_sushi_images(SDL_Renderer& screen, const std::filesystem::path& directory);
+ImageSet load_sushi_images(Screen& screen, const std::filesystem::path& directory);
 
 // The same, from the program's own directory.
-ImageSet load_sushi_images(SDL_Renderer& screen);
+ImageSet load_sushi_images(Screen& screen);
 
 // One picture from a file as a 32-bit ARGB surface, scaled to width x height without smoothing.
 // Errors name the file.
 SurfacePtr load_scaled_surface(const std::filesystem::path& path, int width, int height);
 
-// The same picture as a texture for `screen`, drawn blended.
-Image load_image(SDL_Renderer& screen, const std::filesystem::path& path, int width, int height);
+// The same picture as an image for `screen`, drawn blended.
+Image load_image(Screen& screen, const std::filesystem::path& path, int width, int height);
 
 }  // namespace platterfall

@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+#include "media/renderer_screen.hpp"
+
 namespace test_support {
 
 std::ostream& operator<<(std::ostream& out, const Rgba& colour) {
@@ -19,7 +21,8 @@ void SoftwareScreen::SetUp() {
 }
 
 void SoftwareScreen::TearDown() {
-    renderer_.reset();
+    screen_.reset();
+    renderer_ = nullptr;
     target_.reset();
     media_.reset();
 }
@@ -29,13 +32,15 @@ void SoftwareScreen::open_screen(int width, int height) {
     height_ = height;
     target_.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
     ASSERT_TRUE(target_) << SDL_GetError();
-    renderer_.reset(SDL_CreateSoftwareRenderer(target_.get()));
-    ASSERT_TRUE(renderer_) << SDL_GetError();
+    platterfall::RendererPtr renderer{SDL_CreateSoftwareRenderer(target_.get())};
+    ASSERT_TRUE(renderer) << SDL_GetError();
+    renderer_ = renderer.get();
+    screen_ = std::make_unique<platterfall::RendererScreen>(std::move(renderer));
 }
 
 std::vector<Rgba> SoftwareScreen::pixels() const {
     std::vector<Uint8> raw(static_cast<std::size_t>(width_ * height_ * 4));
-    const int status = SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_RGBA32,
+    const int status = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32,
                                             raw.data(), width_ * 4);
     EXPECT_EQ(status, 0) << SDL_GetError();
     std::vector<Rgba> result;

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <vector>
 
-#include "app/media_layer.hpp"
-#include "app/sdl_handles.hpp"
+#include "media/media_layer.hpp"
+#include "media/screen.hpp"
+#include "media/sdl_handles.hpp"
 
 namespace test_support {
 
@@ -33,7 +35,9 @@ class SoftwareScreen : public ::testing::Test {
     void TearDown() override;
 
     void open_screen(int width, int height);
-    [[nodiscard]] SDL_Renderer& screen() const { return *renderer_; }
+    // The renderer screen, drawing through renderer() into the plain surface.
+    [[nodiscard]] platterfall::Screen& screen() const { return *screen_; }
+    [[nodiscard]] SDL_Renderer& renderer() const { return *renderer_; }
     [[nodiscard]] Rgba pixel(int x, int y) const;  // read back with SDL_RenderReadPixels
     [[nodiscard]] std::vector<Rgba> pixels() const;
     [[nodiscard]] int width() const { return width_; }
@@ -42,7 +46,8 @@ class SoftwareScreen : public ::testing::Test {
   private:
     std::optional<platterfall::MediaLayer> media_;
     platterfall::SurfacePtr target_;
-    platterfall::RendererPtr renderer_;
+    std::unique_ptr<platterfall::Screen> screen_;
+    SDL_Renderer* renderer_ = nullptr;  // owned by screen_
     int width_ = 0;
     int height_ = 0;
 };

@@ -1,4 +1,4 @@
-#include "app/sdl_error.hpp"
+#include "media/sdl_error.hpp"
 
 #include <SDL.h>
 

@@ -1,12 +1,15 @@
 #pragma once
 
-#include "app/sdl_handles.hpp"
+#include <memory>
+
+#include "media/screen.hpp"
+#include "media/sdl_handles.hpp"
 
 namespace platterfall {
 
 struct Display {
     WindowPtr window;
-    RendererPtr screen;  // everything is drawn through this renderer
+    std::unique_ptr<Screen> screen;  // everything is drawn on this; it goes before the window
 };
 
 // Refuses SDL's invisible stand-in drivers ("offscreen", "dummy") unless SDL_VIDEODRIVER asked for
@@ -20,7 +23,7 @@ void read_desktop_size();
 // still hidden: what is set up for it before SDL_ShowWindow costs no visible round trips.
 WindowPtr open_full_screen_window();
 
-// Both of the above, with a renderer to draw the window, and the window shown.
+// Both of the above, with the screen chosen for the window (open_screen), and the window shown.
 Display open_display();
 
 }  // namespace platterfall

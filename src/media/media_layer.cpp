@@ -1,14 +1,18 @@
-#include "app/media_layer.hpp"
+#include "media/media_layer.hpp"
 
 #include <SDL_image.h>
 
 #include <utility>
 
-#include "app/sdl_error.hpp"
+#include "media/sdl_error.hpp"
 
 namespace platterfall {
 
 MediaLayer::MediaLayer(Uint32 sdl_flags) {
+    // The window-surface screen wants the window system's own framebuffer (shared memory on X11),
+    // not one emulated through a renderer; SDL may settle this as its video starts. The renderer
+    // screen never uses the window's framebuffer, so this costs it nothing.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(sdl_flags) != 0) {
         throw SdlError("SDL_Init");
     }

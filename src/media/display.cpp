@@ -1,26 +1,20 @@
-#include "app/display.hpp"
+#include "media/display.hpp"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <string>
 #include <string_view>
 
 #include "app/program_values.hpp"
-#include "app/sdl_error.hpp"
+#include "media/lower_case.hpp"
+#include "media/screen_choice.hpp"
+#include "media/sdl_error.hpp"
 
 namespace platterfall {
 
 namespace {
-
-std::string lower(std::string_view text) {
-    std::string result{text};
-    std::transform(result.begin(), result.end(), result.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return result;
-}
 
 // SDL_VIDEODRIVER may hold a comma-separated list of driver names.
 bool requested_by_name(std::string_view driver) {
@@ -28,11 +22,11 @@ bool requested_by_name(std::string_view driver) {
     if (hint == nullptr) {
         return false;
     }
-    const std::string wanted = lower(driver);
+    const std::string wanted = lower_case(driver);
     std::string_view rest = hint;
     while (!rest.empty()) {
         const auto comma = rest.find(',');
-        if (lower(rest.substr(0, comma)) == wanted) {
+        if (lower_case(rest.substr(0, comma)) == wanted) {
             return true;
         }
         rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
@@ -48,7 +42,7 @@ void require_real_display() {
     if (current == nullptr) {
         throw SdlError("SDL_GetCurrentVideoDriver");
     }
-    const std::string driver = lower(current);
+    const std::string driver = lower_case(current);
     const bool stand_in = std::find(stand_ins.begin(), stand_ins.end(), driver) != stand_ins.end();
     if (stand_in && !requested_by_name(driver)) {
         throw SdlError(
@@ -80,11 +74,7 @@ Display open_display() {
     read_desktop_size();
     Display display;
     display.window = open_full_screen_window();
-    // No vsync: the frame clock alone sets the pace, whatever the display's refresh rate.
-    display.screen.reset(SDL_CreateRenderer(display.window.get(), -1, 0));
-    if (!display.screen) {
-        throw SdlError("SDL_CreateRenderer");
-    }
+    display.screen = open_screen(*display.window);
     // Shown only now: a renderer that needs another kind of window makes SDL rebuild it, and
     // rebuilding a visible full-screen window means mapping it and switching it to full screen
     // twice, which took a fifth of a second before the first frame here.

@@ -1,0 +1,44 @@
+#include "media/renderer_screen.hpp"
+
+#include <utility>
+
+#include "media/sdl_error.hpp"
+
+namespace platterfall {
+
+RendererScreen::RendererScreen(RendererPtr renderer) : renderer_(std::move(renderer)) {}
+
+Image RendererScreen::make_image(SurfacePtr picture, const std::string& name) {
+    TexturePtr texture{SDL_CreateTextureFromSurface(renderer_.get(), picture.get())};
+    if (!texture) {
+        throw SdlError("SDL_CreateTextureFromSurface(" + name + ")");
+    }
+    if (SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND) != 0) {
+        throw SdlError("SDL_SetTextureBlendMode(" + name + ")");
+    }
+    const int width = picture->w;
+    const int height = picture->h;
+    return Image{std::move(texture), nullptr, width, height};  // the surface goes: copied
+}
+
+void RendererScreen::fill(SDL_Color color) {
+    if (SDL_SetRenderDrawColor(renderer_.get(), color.r, color.g, color.b, color.a) != 0 ||
+        SDL_RenderClear(renderer_.get()) != 0) {
+        throw SdlError("SDL_RenderClear");
+    }
+}
+
+void RendererScreen::draw(const Image& image, SDL_Point at) {
+    const SDL_Rect where{at.x, at.y, image.width, image.height};
+    if (SDL_RenderCopy(renderer_.get(), image.texture.get(), nullptr, &where) != 0) {
+        throw SdlError("SDL_RenderCopy");
+    }
+}
+
+void RendererScreen::present() {
+    SDL_RenderPresent(renderer_.get());
+}
+
+void RendererScreen::notice(const SDL_WindowEvent&) {}
+
+}  // namespace platterfall

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+#include "media/image.hpp"
+#include "media/sdl_handles.hpp"
+
+namespace platterfall {
+
+// The display surface the frame pass draws on. Two kinds exist, chosen once at start-up
+// (open_screen); nothing else needs to know which one it has.
+class Screen {
+  public:
+    Screen() = default;
+    virtual ~Screen() = default;
+    Screen(const Screen&) = delete;
+    Screen& operator=(const Screen&) = delete;
+
+    // Takes over a prepared picture (32-bit with per-pixel alpha) and makes it drawable here,
+    // blended. `name` is how errors name the picture.
+    virtual Image make_image(SurfacePtr picture, const std::string& name) = 0;
+
+    // The whole screen in `color`, as far as anyone can see once the pass is presented.
+    virtual void fill(SDL_Color color) = 0;
+
+    // Blends `image` over the screen with its top-left corner at `at`; what lies outside is cut.
+    virtual void draw(const Image& image, SDL_Point at) = 0;
+
+    // Shows everything filled and drawn since the last present.
+    virtual void present() = 0;
+
+    // Told of every window event of the pass, before the pass draws.
+    virtual void notice(const SDL_WindowEvent& event) = 0;
+};
+
+}  // namespace platterfall

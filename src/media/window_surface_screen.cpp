@@ -1,0 +1,85 @@
+#include "media/window_surface_screen.hpp"
+
+#include <utility>
+
+#include "media/sdl_error.hpp"
+
+namespace platterfall {
+
+WindowSurfaceScreen::WindowSurfaceScreen(SDL_Window& window) : window_(window) {}
+
+Image WindowSurfaceScreen::make_image(SurfacePtr picture, const std::string& name) {
+    // Run-length encoded, blending skips the transparent runs at no cost per pass.
+    if (SDL_SetSurfaceBlendMode(picture.get(), SDL_BLENDMODE_BLEND) != 0 ||
+        SDL_SetSurfaceRLE(picture.get(), 1) != 0) {
+        throw SdlError("SDL_SetSurfaceRLE(" + name + ")");
+    }
+    const int width = picture->w;
+    const int height = picture->h;
+    return Image{nullptr, std::move(picture), width, height};
+}
+
+void WindowSurfaceScreen::fill(SDL_Color color) {
+    SDL_Surface* current = SDL_GetWindowSurface(&window_);
+    if (current == nullptr) {
+        throw SdlError("SDL_GetWindowSurface");
+    }
+    if (current != surface_ || stale_) {
+        surface_ = current;
+        stale_ = false;
+        whole_ = true;
+    }
+    const Uint32 pixel = SDL_MapRGB(surface_->format, color.r, color.g, color.b);
+    erased_.clear();
+    if (whole_) {
+        if (SDL_FillRect(surface_, nullptr, pixel) != 0) {
+            throw SdlError("SDL_FillRect");
+        }
+    } else {
+        if (SDL_FillRects(surface_, drawn_.data(), static_cast<int>(drawn_.size()), pixel) != 0) {
+            throw SdlError("SDL_FillRects");
+        }
+        std::swap(erased_, drawn_);
+    }
+    drawn_.clear();
+}
+
+void WindowSurfaceScreen::draw(const Image& image, SDL_Point at) {
+    SDL_Rect where{at.x, at.y, image.width, image.height};
+    // The blit leaves in `where` the part that landed on the screen.
+    if (SDL_BlitSurface(image.surface.get(), nullptr, surface_, &where) != 0) {
+        throw SdlError("SDL_BlitSurface");
+    }
+    if (where.w > 0 && where.h > 0) {
+        drawn_.push_back(where);
+    }
+}
+
+void WindowSurfaceScreen::present() {
+    if (stale_) {
+        return;  // drawn on a surface that is gone; the next pass fills and sends the new one
+    }
+    if (whole_) {
+        if (SDL_UpdateWindowSurface(&window_) != 0) {
+            throw SdlError("SDL_UpdateWindowSurface");
+        }
+        whole_ = false;
+        return;
+    }
+    changed_.assign(erased_.begin(), erased_.end());
+    changed_.insert(changed_.end(), drawn_.begin(), drawn_.end());
+    if (!changed_.empty() && SDL_UpdateWindowSurfaceRects(&window_, changed_.data(),
+                                                          static_cast<int>(changed_.size())) != 0) {
+        throw SdlError("SDL_UpdateWindowSurfaceRects");
+    }
+}
+
+void WindowSurfaceScreen::notice(const SDL_WindowEvent& event) {
+    if (event.event == SDL_WINDOWEVENT_EXPOSED) {
+        whole_ = true;  // another window was over ours: what it covered must be sent again
+    } else if (event.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        stale_ = true;
+    }
+}
+
+}  // namespace platterfall

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <vector>
+
+#include "media/screen.hpp"
+
+namespace platterfall {
+
+// Draws on the CPU into the window's own framebuffer and sends only what changed: a fill erases
+// just what the pass before drew, and a present sends just that and what this pass drew. The whole
+// screen is filled and sent on the first pass, after the window was exposed, and whenever the
+// window's surface had to be made anew.
+class WindowSurfaceScreen final : public Screen {
+  public:
+    explicit WindowSurfaceScreen(SDL_Window& window);
+
+    Image make_image(SurfacePtr picture, const std::string& name) override;
+    void fill(SDL_Color color) override;
+    void draw(const Image& image, SDL_Point at) override;
+    void present() override;
+    void notice(const SDL_WindowEvent& event) override;
+
+  private:
+    SDL_Window& window_;
+    SDL_Surface* surface_ = nullptr;  // the window's; it owns it
+    bool whole_ = true;               // the next fill and present cover the whole screen
+    bool stale_ = false;              // the window resized: its surface must be made anew
+    std::vector<SDL_Rect> erased_;    // by this pass's fill: what the pass before drew
+    std::vector<SDL_Rect> drawn_;     // by this pass, as the blits clipped it
+    std::vector<SDL_Rect> changed_;   // both, sent by the present
+};
+
+}  // namespace platterfall

@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/program_values.hpp"
+#include "media/media_layer.hpp"
+#include "media/renderer_screen.hpp"
+#include "media/screen_choice.hpp"
+#include "media/window_surface_screen.hpp"
+#include "sprites/random.hpp"
+#include "sprites/sprite_group.hpp"
+#include "sprites/sushi.hpp"
+#include "support/case_name.hpp"
+
+namespace {
+
+using platterfall::SurfacePtr;
+using platterfall::WindowPtr;
+
+constexpr int W = 320;
+constexpr int H = 200;
+
+// SDL's dummy video driver: its windows have an in-memory framebuffer, and its only renderer is
+// SDL's software one.
+class DummyWindow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "");
+        media_.emplace();
+        window_.reset(SDL_CreateWindow("test", 0, 0, W, H, SDL_WINDOW_HIDDEN));
+        ASSERT_TRUE(window_) << SDL_GetError();
+    }
+    void TearDown() override {
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "");
+        window_.reset();
+        media_.reset();
+    }
+
+    SDL_Window& window() const { return *window_; }
+
+  private:
+    std::optional<platterfall::MediaLayer> media_;
+    WindowPtr window_;
+};
+
+// The same drawing as the window-surface screen, but every pass clears and redraws all of it.
+class FullRedraw final : public platterfall::Screen {
+  public:
+    explicit FullRedraw(const SDL_Surface& like)
+        : pixels_(SDL_CreateRGBSurfaceWithFormat(0, like.w, like.h, 32, like.format->format)) {}
+
+    platterfall::Image make_image(SurfacePtr, const std::string&) override { return {}; }
+    void fill(SDL_Color color) override {
+        SDL_FillRect(pixels_.get(), nullptr,
+                     SDL_MapRGB(pixels_->format, color.r, color.g, color.b));
+    }
+    void draw(const platterfall::Image& image, SDL_Point at) override {
+        SDL_Rect where{at.x, at.y, image.width, image.height};
+        ASSERT_EQ(SDL_BlitSurface(image.surface.get(), nullptr, pixels_.get(), &where), 0);
+    }
+    void present() override {}
+    void notice(const SDL_WindowEvent&) override {}
+
+    [[nodiscard]] const SDL_Surface& pixels() const { return *pixels_; }
+
+  private:
+    SurfacePtr pixels_;
+};
+
+// Half-transparent pictures with a clear hole, so that an erase left out shows as a brighter
+// blend and the encoded runs of transparency are exercised.
+SurfacePtr half_transparent_picture(Uint8 r, Uint8 g, Uint8 b) {
+    SurfacePtr picture{SDL_CreateRGBSurfaceWithFormat(0, 80, 80, 32, SDL_PIXELFORMAT_ARGB8888)};
+    for (int y = 0; y < 80; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(picture->pixels) +
+                                              y * picture->pitch);
+        for (int x = 0; x < 80; ++x) {
+            const bool hole = x > 30 && x < 50 && y > 30 && y < 50;
+            const auto alpha = static_cast<Uint8>(hole ? 0 : 100 + (x + y) % 60);
+            row[x] = SDL_MapRGBA(picture->format, r, g, b, alpha);
+        }
+    }
+    return picture;
+}
+
+bool same_pixels(const SDL_Surface& a, const SDL_Surface& b) {
+    for (int y = 0; y < a.h; ++y) {
+        const auto* row_a = static_cast<const Uint8*>(a.pixels) + y * a.pitch;
+        const auto* row_b = static_cast<const Uint8*>(b.pixels) + y * b.pitch;
+        // The unused byte of a 32-bit format without alpha is left out of the comparison.
+        for (int x = 0; x < a.w; ++x) {
+            Uint32 pa = 0;
+            Uint32 pb = 0;
+            std::memcpy(&pa, row_a + 4 * x, 4);
+            std::memcpy(&pb, row_b + 4 * x, 4);
+            const Uint32 colour = a.format->Rmask | a.format->Gmask | a.format->Bmask;
+            if ((pa & colour) != (pb & colour)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+class WindowSurfaceScreenTest : public DummyWindow {
+  protected:
+    void SetUp() override {
+        DummyWindow::SetUp();
+        platterfall::SCREEN_WIDTH = W;
+        platterfall::SCREEN_HEIGHT = H;
+        platterfall::seed_random(20261218);
+        screen.emplace(window());
+        const Uint8 colours[5][3] = {{255, 40, 40}, {40, 255, 40}, {40, 40, 255}, {250, 250, 60},
+                                     {200, 60, 220}};
+        for (const auto& c : colours) {
+            images.push_back(
+                screen->make_image(half_transparent_picture(c[0], c[1], c[2]), "fixture"));
+        }
+        for (int i = 0; i < platterfall::SUSHI_COUNT; ++i) {
+            auto made = std::make_unique<platterfall::Sushi>(images);
+            sushi.push_back(made.get());
+            group.add(std::move(made));
+        }
+    }
+    void TearDown() override {
+        group = {};
+        images.clear();
+        screen.reset();
+        DummyWindow::TearDown();
+    }
+
+    std::optional<platterfall::WindowSurfaceScreen> screen;
+    platterfall::ImageSet images;
+    platterfall::SpriteGroup group;
+    std::vector<const platterfall::Sushi*> sushi;
+};
+
+TEST_F(WindowSurfaceScreenTest, EveryPassEqualsAFullClearAndRedraw) {
+    const SDL_Surface* framebuffer = SDL_GetWindowSurface(&window());
+    ASSERT_NE(framebuffer, nullptr) << SDL_GetError();
+    FullRedraw reference(*framebuffer);
+    int respawns = 0;
+    int overlaps = 0;
+    int above_top = 0;
+    int past_bottom = 0;
+    for (int pass = 0; pass < 2000; ++pass) {
+        std::vector<int> before;
+        for (const auto* s : sushi) {
+            before.push_back(s->rect.y);
+        }
+        screen->fill(platterfall::BG_COLOR);
+        group.update();
+        group.draw(*screen);
+        screen->present();
+        reference.fill(platterfall::BG_COLOR);
+        group.draw(reference);
+
+        ASSERT_EQ(SDL_GetWindowSurface(&window()), framebuffer);
+        ASSERT_TRUE(same_pixels(*framebuffer, reference.pixels()))
+            << "pass " << pass;
+
+        for (std::size_t i = 0; i < sushi.size(); ++i) {
+            const SDL_Rect& r = sushi[i]->rect;
+            respawns += r.y < before[i] ? 1 : 0;
+            above_top += r.y < 0 && r.y > -80 ? 1 : 0;
+            past_bottom += r.y < H && r.y + 80 > H ? 1 : 0;
+            for (std::size_t j = i + 1; j < sushi.size(); ++j) {
+                overlaps += SDL_HasIntersection(&r, &sushi[j]->rect) == SDL_TRUE ? 1 : 0;
+            }
+        }
+    }
+    // The run saw everything that could leave a trace.
+    EXPECT_GT(respawns, 100);
+    EXPECT_GT(overlaps, 100);
+    EXPECT_GT(above_top, 100);
+    EXPECT_GT(past_bottom, 100);
+}
+
+TEST_F(WindowSurfaceScreenTest, AResizeInThePassIsSurvivedAndTheNextPassIsWhole) {
+    for (int pass = 0; pass < 100; ++pass) {
+        screen->fill(platterfall::BG_COLOR);
+        group.update();
+        group.draw(*screen);
+        screen->present();
+    }
+    // The resize comes in with the pass's events, after its fill and before its draw.
+    screen->fill(platterfall::BG_COLOR);
+    SDL_SetWindowSize(&window(), W / 2, H / 2);
+    SDL_Event event;
+    int size_changes = 0;
+    while (SDL_PollEvent(&event) != 0) {
+        if (event.type == SDL_WINDOWEVENT) {
+            size_changes += event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ? 1 : 0;
+            screen->notice(event.window);
+        }
+    }
+    ASSERT_EQ(size_changes, 1);
+    group.update();
+    group.draw(*screen);
+    EXPECT_NO_THROW(screen->present());
+
+    screen->fill(platterfall::BG_COLOR);
+    group.update();
+    group.draw(*screen);
+    EXPECT_NO_THROW(screen->present());
+    const SDL_Surface* framebuffer = SDL_GetWindowSurface(&window());
+    ASSERT_EQ(framebuffer->w, W / 2);
+    FullRedraw reference(*framebuffer);
+    reference.fill(platterfall::BG_COLOR);
+    group.draw(reference);
+    EXPECT_TRUE(same_pixels(*framebuffer, reference.pixels()));
+}
+
+// The choice of screen, made by the library on the dummy driver, whose renderer is SDL's software
+// one.
+TEST_F(DummyWindow, ASoftwareRendererGivesTheWindowSurfaceScreen) {
+    const auto screen = platterfall::open_screen(window());
+    EXPECT_NE(dynamic_cast<platterfall::WindowSurfaceScreen*>(screen.get()), nullptr);
+}
+
+TEST_F(DummyWindow, ANamedRenderDriverGivesTheRendererScreenWithNoDetection) {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    const auto screen = platterfall::open_screen(window());
+    EXPECT_NE(dynamic_cast<platterfall::RendererScreen*>(screen.get()), nullptr);
+}
+
+struct RasteriserName {
+    const char* name;
+    const char* gl_renderer;
+    bool software;
+};
+
+class SoftwareRasteriser : public ::testing::TestWithParam<RasteriserName> {};
+
+TEST_P(SoftwareRasteriser, IsToldByItsGlRendererName) {
+    EXPECT_EQ(platterfall::names_software_rasteriser(GetParam().gl_renderer), GetParam().software);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SoftwareRasteriser,
+    ::testing::Values(
+        RasteriserName{"llvmpipe", "llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        RasteriserName{"softpipe", "softpipe", true},
+        RasteriserName{"swrast", "Mesa X11 swrast", true},
+        RasteriserName{"apple_software", "Apple Software Renderer", true},
+        RasteriserName{"gdi_generic", "GDI Generic", true},
+        RasteriserName{"radeon_built_with_llvm",
+                       "AMD Radeon RX 6800 (radeonsi, navi21, LLVM 15.0.6, DRM 3.49, 6.1.0)", false},
+        RasteriserName{"intel", "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        RasteriserName{"nvidia", "NVIDIA GeForce RTX 3080/PCIe/SSE2", false},
+        RasteriserName{"apple_gpu", "Apple M2", false},
+        RasteriserName{"unknown", "", false}),
+    test_support::CaseName{});
+
+}  // namespace

@@ -16,7 +16,7 @@ as_root() {
 # Debian packages for building and running; the test set adds the X server and tools.
 DEB_BUILD=(g++ clang cmake pkg-config libsdl2-dev libsdl2-image-dev libgtest-dev)
 DEB_TEST=(xvfb xdotool imagemagick x11-utils)
-DEB_BENCH=(xvfb x11-utils python3)
+DEB_BENCH=(xvfb x11-utils python3 util-linux)
 BREW_BUILD=(cmake pkg-config sdl2 sdl2_image googletest)
 
 install_debian() {

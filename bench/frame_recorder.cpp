@@ -2,9 +2,12 @@
 
 #include <SDL.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -15,6 +18,42 @@ double cpu_seconds() {
         return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
     };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// User plus system time of another process, from /proc (Linux); 0 where it can't be read.
+double cpu_seconds_of(pid_t pid) {
+    if (pid <= 0) {
+        return 0;
+    }
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const auto after_name = text.rfind(')');
+    if (after_name == std::string::npos) {
+        return 0;
+    }
+    std::istringstream fields(text.substr(after_name + 2));
+    std::string field;
+    double utime = 0;
+    double stime = 0;
+    for (int index = 3; fields >> field; ++index) {  // fields 14 and 15: utime, stime in ticks
+        if (index == 14) {
+            utime = std::stod(field);
+        } else if (index == 15) {
+            stime = std::stod(field);
+            break;
+        }
+    }
+    return (utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+double resident_mib() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::stod(line.substr(6)) / 1024.0;
+        }
+    }
+    return 0;
 }
 
 double unix_now() {
@@ -31,33 +70,62 @@ double percentile(std::vector<double> values, double fraction) {
     return values[index];
 }
 
+struct Span {
+    std::vector<double> intervals_ms;
+    double passes_per_second = 0;
+};
+
+Span span_of(const std::vector<FrameRecorder::Clock::time_point>& frames, std::size_t from) {
+    Span span;
+    for (std::size_t i = from + 1; i < frames.size(); ++i) {
+        span.intervals_ms.push_back(
+            std::chrono::duration<double, std::milli>(frames[i] - frames[i - 1]).count());
+    }
+    if (frames.size() > from + 1) {
+        const double seconds = std::chrono::duration<double>(frames.back() - frames[from]).count();
+        span.passes_per_second = static_cast<double>(span.intervals_ms.size()) / seconds;
+    }
+    return span;
+}
+
+double per_pass_ms(double seconds, std::size_t passes) {
+    return passes == 0 ? 0 : 1000.0 * seconds / static_cast<double>(passes);
+}
+
 }  // namespace
 
 FrameRecorder::FrameRecorder(double warmup_seconds, double measure_seconds,
-                             double spawned_at_unix_seconds)
-    : warmup_(warmup_seconds), measure_(measure_seconds), spawned_at_(spawned_at_unix_seconds) {
-    frames_.reserve(static_cast<std::size_t>(measure_seconds * 200));
+                             double spawned_at_unix_seconds, pid_t x_server)
+    : warmup_(warmup_seconds),
+      measure_(measure_seconds),
+      spawned_at_(spawned_at_unix_seconds),
+      x_server_(x_server),
+      x_cpu_at_start_(cpu_seconds_of(x_server)) {
+    frames_.reserve(static_cast<std::size_t>((warmup_seconds + measure_seconds) * 200));
 }
 
 void FrameRecorder::frame_presented() {
+    if (stop_sent_) {
+        return;
+    }
     const auto now = Clock::now();
     if (first_frame_after_spawn_ < 0) {
         first_frame_after_spawn_ = unix_now() - spawned_at_;
         started_ = now;
     }
     const double since = std::chrono::duration<double>(now - started_).count();
-    if (since < warmup_) {
-        return;
-    }
-    if (frames_.empty()) {
-        cpu_at_start_ = cpu_seconds();
-    }
-    if (stop_sent_) {
-        return;
-    }
     frames_.push_back(now);
+    if (since >= warmup_ && steady_from_ == 0) {
+        steady_from_ = frames_.size() - 1;
+        cpu_at_steady_ = cpu_seconds();
+        x_cpu_at_steady_ = cpu_seconds_of(x_server_);
+    }
+    if (since >= 5.0 && rss_at_5s_mib_ == 0) {
+        rss_at_5s_mib_ = resident_mib();
+    }
     if (since >= warmup_ + measure_) {
         cpu_at_end_ = cpu_seconds();
+        x_cpu_at_end_ = cpu_seconds_of(x_server_);
         SDL_Event quit{};
         quit.type = SDL_QUIT;
         SDL_PushEvent(&quit);
@@ -66,27 +134,26 @@ void FrameRecorder::frame_presented() {
 }
 
 std::string FrameRecorder::report(const std::string& variant) const {
-    std::vector<double> intervals;
-    for (std::size_t i = 1; i < frames_.size(); ++i) {
-        intervals.push_back(
-            std::chrono::duration<double, std::milli>(frames_[i] - frames_[i - 1]).count());
-    }
-    const double span =
-        frames_.size() < 2
-            ? 0
-            : std::chrono::duration<double>(frames_.back() - frames_.front()).count();
-    const double passes_per_second = span > 0 ? static_cast<double>(intervals.size()) / span : 0;
-    const double cpu_ms_per_pass = intervals.empty() ? 0
-                                                     : 1000.0 * (cpu_at_end_ - cpu_at_start_) /
-                                                           static_cast<double>(intervals.size());
+    const Span whole = span_of(frames_, 0);
+    const Span steady = span_of(frames_, steady_from_);
+    const std::size_t steady_passes = steady.intervals_ms.size();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    char line[512];
-    std::snprintf(line, sizeof line,
-                  "variant=%s passes_per_second=%.3f median_ms=%.3f p99_ms=%.3f "
-                  "cpu_ms_per_pass=%.3f first_frame_ms=%.1f peak_rss_mib=%.1f passes=%zu",
-                  variant.c_str(), passes_per_second, percentile(intervals, 0.5),
-                  percentile(intervals, 0.99), cpu_ms_per_pass, 1000.0 * first_frame_after_spawn_,
-                  static_cast<double>(usage.ru_maxrss) / 1024.0, intervals.size());
+    char line[1024];
+    std::snprintf(
+        line, sizeof line,
+        "variant=%s passes_per_second=%.3f whole_passes_per_second=%.3f median_ms=%.3f "
+        "p99_ms=%.3f whole_p99_ms=%.3f cpu_ms_per_pass=%.3f whole_cpu_ms_per_pass=%.3f "
+        "x_cpu_ms_per_pass=%.3f whole_x_cpu_ms_per_pass=%.3f first_frame_ms=%.1f "
+        "rss_at_5s_mib=%.1f peak_rss_mib=%.1f passes=%zu",
+        variant.c_str(), steady.passes_per_second, whole.passes_per_second,
+        percentile(steady.intervals_ms, 0.5), percentile(steady.intervals_ms, 0.99),
+        percentile(whole.intervals_ms, 0.99), per_pass_ms(cpu_at_end_ - cpu_at_steady_, steady_passes),
+        // From the process's start: the start-up is part of what the whole run costs.
+        per_pass_ms(cpu_at_end_, frames_.size()),
+        per_pass_ms(x_cpu_at_end_ - x_cpu_at_steady_, steady_passes),
+        per_pass_ms(x_cpu_at_end_ - x_cpu_at_start_, frames_.size()),
+        1000.0 * first_frame_after_spawn_, rss_at_5s_mib_,
+        static_cast<double>(usage.ru_maxrss) / 1024.0, steady_passes);
     return line;
 }

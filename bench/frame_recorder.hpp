@@ -1,16 +1,21 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <string>
 #include <vector>
 
-// Times each presented frame; after a warm-up it measures for a fixed span, then asks the loop
-// to stop with an ordinary quit event, so the run ends through the program's own stop path.
+// Times each presented frame from the first on; after a warm-up it measures for a fixed span,
+// then asks the loop to stop with an ordinary quit event, so the run ends through the program's
+// own stop path. Figures come for the measured span (the steady state) and for the whole run.
 class FrameRecorder {
   public:
     using Clock = std::chrono::steady_clock;
 
-    FrameRecorder(double warmup_seconds, double measure_seconds, double spawned_at_unix_seconds);
+    // `x_server` is the X server's process id (0 if unknown), whose CPU time is counted too.
+    FrameRecorder(double warmup_seconds, double measure_seconds, double spawned_at_unix_seconds,
+                  pid_t x_server);
 
     // Call right after each present.
     void frame_presented();
@@ -22,10 +27,16 @@ class FrameRecorder {
     double warmup_;
     double measure_;
     double spawned_at_;
+    pid_t x_server_;
     double first_frame_after_spawn_ = -1;
     Clock::time_point started_ = Clock::now();
-    std::vector<Clock::time_point> frames_;  // presents inside the measured span
-    double cpu_at_start_ = 0;
+    std::vector<Clock::time_point> frames_;  // every present until the stop was asked for
+    std::size_t steady_from_ = 0;            // index of the first present after the warm-up
+    double cpu_at_steady_ = 0;
     double cpu_at_end_ = 0;
+    double x_cpu_at_start_ = 0;
+    double x_cpu_at_steady_ = 0;
+    double x_cpu_at_end_ = 0;
+    double rss_at_5s_mib_ = 0;
     bool stop_sent_ = false;
 };

@@ -17,6 +17,9 @@
 using namespace platterfall;
 
 void run_straight_variant(const std::function<void()>& on_present) {
+    // SDL's own default for the window surface, as the obvious program leaves it (on X11 that is
+    // a surface emulated through a GL renderer); the program's media layer asks for the native one.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1", SDL_HINT_OVERRIDE);
     const MediaLayer media_layer;
     read_desktop_size();
     const WindowPtr window = open_full_screen_window();

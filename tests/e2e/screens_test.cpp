@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/program_in_x.hpp"
+#include "support/case_name.hpp"
 
 namespace {
 
@@ -36,6 +37,40 @@ TEST(NoDisplay, SaysSoAndExitsWithOneWithinASecond) {
     EXPECT_EQ(program.standard_output(), "");
 }
 
+// The choice of screen, made by the library on a real X server with no GPU.
+struct Choice {
+    const char* name;
+    const char* render_driver;  // SDL_RENDER_DRIVER, or empty to leave it unset
+    const char* chosen;
+};
+
+std::ostream& operator<<(std::ostream& out, const Choice& c) {
+    return out << c.name;
+}
+
+class ScreenChoice : public e2e::ProgramInX<640, 480>,
+                     public ::testing::WithParamInterface<Choice> {};
+
+TEST_P(ScreenChoice, FollowsTheRendererOrItsNamedDriver) {
+    auto options = x().program_options(elsewhere.path());
+    options.set_environment.erase("SDL_RENDER_DRIVER");
+    options.unset_environment.push_back("SDL_RENDER_DRIVER");
+    if (*GetParam().render_driver != '\0') {
+        options.set_environment["SDL_RENDER_DRIVER"] = GetParam().render_driver;
+    }
+    const auto probed = test_support::run_to_end({PLATTERFALL_SCREEN_PROBE}, options, 20s);
+    ASSERT_TRUE(probed.ending);
+    ASSERT_EQ(probed.ending->exit_code, 0) << probed.err;
+    EXPECT_EQ(probed.out, std::string(GetParam().chosen) + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ScreenChoice,
+    ::testing::Values(Choice{"software_gl_gives_the_window_surface", "", "window surface"},
+                      Choice{"named_opengl_gives_the_renderer", "opengl", "renderer"},
+                      Choice{"named_software_gives_the_renderer", "software", "renderer"}),
+    test_support::CaseName{});
+
 long resident_kib(pid_t pid) {
     const auto status = test_support::read_file("/proc/" + std::to_string(pid) + "/status");
     const auto at = status.find("VmRSS:");
@@ -44,7 +79,16 @@ long resident_kib(pid_t pid) {
 
 class Soak : public e2e::ProgramInX<1920, 1080> {};
 
-TEST_F(Soak, AMinuteAtFullHdKeepsMemoryFlatAndKeepsDrawing) {
+// Lit pixels in a screenshot; -1 if none could be taken.
+int lit_pixels(const std::vector<test_support::Rgba>& shot) {
+    int lit = 0;
+    for (const auto& p : shot) {
+        lit += p.r != 0 || p.g != 0 || p.b != 0 ? 1 : 0;
+    }
+    return shot.empty() ? -1 : lit;
+}
+
+TEST_F(Soak, AMinuteAtFullHdKeepsMemoryFlatKeepsDrawingAndLeavesNoTrails) {
 #ifndef __linux__
     GTEST_SKIP() << "reads resident memory from /proc";
 #endif
@@ -54,15 +98,29 @@ TEST_F(Soak, AMinuteAtFullHdKeepsMemoryFlatAndKeepsDrawing) {
     test_support::eventually([&] { return std::chrono::steady_clock::now() - start > 5s; }, 10s);
     const long settled = resident_kib(program->pid());
     long highest = settled;
+    // Thirty 80 x 80 pictures light no more than this; anything left behind would add to it.
+    constexpr int MOST_LIT = 30 * 80 * 80;
+    int most_lit = 0;
+    int screenshots = 0;
+    auto next_shot = start;
     test_support::eventually(
         [&] {
             highest = std::max(highest, resident_kib(program->pid()));
+            if (std::chrono::steady_clock::now() >= next_shot) {
+                most_lit = std::max(most_lit, lit_pixels(x().screenshot()));
+                ++screenshots;
+                next_shot += 500ms;
+            }
             return !program->running() || std::chrono::steady_clock::now() - start > 60s;
         },
         70s);
     ASSERT_TRUE(program->running()) << program->standard_error();
     RecordProperty("settled_kib", static_cast<int>(settled));
     RecordProperty("highest_kib", static_cast<int>(highest));
+    RecordProperty("most_lit_pixels", most_lit);
+    EXPECT_GT(screenshots, 50);
+    EXPECT_GT(most_lit, 0);
+    EXPECT_LE(most_lit, MOST_LIT);
 #ifndef PLATTERFALL_SANITIZED
     // The sanitizer's allocator holds freed blocks back on purpose, so growth means nothing there.
     EXPECT_LT(highest - settled, 1024) << "resident memory grew from " << settled << " KiB";

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <thread>
+
+#include "e2e/program_copy.hpp"
 #include "e2e/program_in_x.hpp"
 
 namespace {
@@ -29,6 +33,72 @@ TEST_F(Window, IsOneVisibleFullScreenWindowTitledPlatterfall) {
     const auto ending = program->wait_for(10s);
     ASSERT_TRUE(ending) << "Escape did not end the program";
     EXPECT_EQ(ending->exit_code, 0) << program->standard_error();
+}
+
+// Five solid red pictures: anything else on the screen but black is not the program's.
+class WindowOfRedPictures : public Window {
+  protected:
+    void SetUp() override {
+        Window::SetUp();
+        for (int number = 1; number <= 5; ++number) {
+            test_support::write_solid_png(program.picture(number), 8, 8, RED);
+        }
+    }
+
+    // Pixels that are neither black nor red.
+    [[nodiscard]] int foreign_pixels() const {
+        const auto shot = x().screenshot();
+        int foreign = 0;
+        for (const auto& p : shot) {
+            foreign += p != BLACK && p != RED ? 1 : 0;
+        }
+        return shot.empty() ? -1 : foreign;
+    }
+
+    static constexpr test_support::Rgba RED{255, 0, 0, 255};
+    static constexpr test_support::Rgba BLACK{0, 0, 0, 255};
+    e2e::ProgramCopy program;
+};
+
+TEST_F(WindowOfRedPictures, AWindowLaidOverItAndTakenAwayLeavesNoTrace) {
+    auto running = start_and_wait(program.binary());
+    auto cover = x().start_client({"xmessage", "-geometry", "500x300+200+150", "-bg", "#00ff00",
+                                   "-fg", "#00ff00", "covering window"});
+    ASSERT_TRUE(test_support::eventually([&] { return foreign_pixels() > 100000; }, 10s))
+        << "the covering window did not show";
+
+    cover->send_signal(SIGTERM);
+    ASSERT_TRUE(cover->wait_for(5s));
+    ASSERT_TRUE(test_support::eventually(
+        [&] { return x().run({"xdotool", "search", "--name", "covering window"}).out.empty(); },
+        5s));
+    std::this_thread::sleep_for(2 * 17ms + 16ms);  // two passes, and the server's own copy
+    EXPECT_EQ(foreign_pixels(), 0) << "what the covering window left was not drawn over";
+    EXPECT_TRUE(running->running()) << running->standard_error();
+
+    x().key("Escape");
+    const auto ending = running->wait_for(10s);
+    ASSERT_TRUE(ending);
+    EXPECT_EQ(ending->exit_code, 0) << running->standard_error();
+}
+
+TEST_F(WindowOfRedPictures, AResizeFromOutsideIsSurvived) {
+    auto running = start_and_wait(program.binary());
+    const auto windows = x().windows_named("Platterfall");
+    ASSERT_EQ(windows.size(), 1U);
+
+    const auto resized = x().run({"xdotool", "windowsize", windows[0], "640", "360"});
+    ASSERT_TRUE(resized.ending && resized.ending->exit_code == 0) << resized.err;
+    EXPECT_TRUE(test_support::eventually(
+        [&] { return x().geometry(windows[0]).width == 640 || !running->running(); }, 5s));
+
+    EXPECT_TRUE(still_animating());
+    EXPECT_TRUE(running->running()) << running->standard_error();
+    EXPECT_EQ(foreign_pixels(), 0);
+    x().key("Escape");
+    const auto ending = running->wait_for(10s);
+    ASSERT_TRUE(ending);
+    EXPECT_EQ(ending->exit_code, 0) << running->standard_error();
 }
 
 TEST_F(Window, TheInstalledProgramRunsThroughItsLink) {

@@ -64,7 +64,7 @@ std::string keep_gl_driver_loaded() {
 }  // namespace
 
 std::optional<std::string> XSession::missing_tools() {
-    for (const char* tool : {"Xvfb", "xdotool", "import"}) {
+    for (const char* tool : {"Xvfb", "xdotool", "import", "xmessage"}) {
         if (!test_support::find_program(tool)) {
             return std::string(tool) + " is not installed";
         }
@@ -110,10 +110,14 @@ XSession::~XSession() {
     }
 }
 
-test_support::Finished XSession::run(std::vector<std::string> argv) const {
+test_support::ChildProcess::Options XSession::client_options() const {
     test_support::ChildProcess::Options options;
     options.set_environment["DISPLAY"] = display_;
-    return test_support::run_to_end(std::move(argv), options, 20s);
+    return options;
+}
+
+test_support::Finished XSession::run(std::vector<std::string> argv) const {
+    return test_support::run_to_end(std::move(argv), client_options(), 20s);
 }
 
 std::unique_ptr<test_support::ChildProcess> XSession::start_program(
@@ -127,7 +131,11 @@ test_support::ChildProcess::Options XSession::program_options(
     test_support::ChildProcess::Options options;
     options.working_directory = working_directory;
     options.set_environment["DISPLAY"] = display_;
-    options.unset_environment = {"SDL_VIDEODRIVER", "WAYLAND_DISPLAY"};
+    options.unset_environment = {"SDL_VIDEODRIVER", "WAYLAND_DISPLAY", "SDL_RENDER_DRIVER"};
+    // The suite runs once as the program chooses, and once more on a renderer named here.
+    if (const char* driver = std::getenv("PLATTERFALL_E2E_RENDER_DRIVER"); driver != nullptr) {
+        options.set_environment["SDL_RENDER_DRIVER"] = driver;
+    }
 #ifdef PLATTERFALL_PRELOAD_GL_DRIVER
     if (const auto preload = keep_gl_driver_loaded(); !preload.empty()) {
         options.set_environment["LD_PRELOAD"] = preload;
@@ -196,6 +204,11 @@ std::vector<test_support::Rgba> XSession::screenshot() const {
 
 void XSession::key(const std::string& keys) const {
     run({"xdotool", "key", keys});
+}
+
+std::unique_ptr<test_support::ChildProcess> XSession::start_client(
+    std::vector<std::string> argv) const {
+    return std::make_unique<test_support::ChildProcess>(std::move(argv), client_options());
 }
 
 }  // namespace e2e

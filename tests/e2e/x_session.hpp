@@ -22,7 +22,7 @@ class XSession {
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
 
-    // Empty when Xvfb, xdotool or ImageMagick's import is missing here; otherwise why not.
+    // Empty when Xvfb, xdotool, ImageMagick's import or xmessage is missing here; otherwise why not.
     static std::optional<std::string> missing_tools();
 
     [[nodiscard]] const std::string& display() const { return display_; }
@@ -36,7 +36,8 @@ class XSession {
     std::unique_ptr<test_support::ChildProcess> start_program(
         const std::string& binary, const std::filesystem::path& working_directory) const;
 
-    // How the program is run on this display.
+    // How the program is run on this display: as it chooses its screen, or, when the test's own
+    // PLATTERFALL_E2E_RENDER_DRIVER names a driver, with SDL_RENDER_DRIVER set to it.
     [[nodiscard]] test_support::ChildProcess::Options program_options(
         const std::filesystem::path& working_directory) const;
 
@@ -50,7 +51,13 @@ class XSession {
 
     void key(const std::string& keys) const;
 
+    // Starts an X client (xmessage, ...) on this display, in the background.
+    [[nodiscard]] std::unique_ptr<test_support::ChildProcess> start_client(
+        std::vector<std::string> argv) const;
+
   private:
+    [[nodiscard]] test_support::ChildProcess::Options client_options() const;
+
     std::unique_ptr<test_support::ChildProcess> server_;
     std::string display_;
     int width_;

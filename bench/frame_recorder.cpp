@@ -140,20 +140,20 @@ std::string FrameRecorder::report(const std::string& variant) const {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     char line[1024];
-    std::snprintf(
-        line, sizeof line,
-        "variant=%s passes_per_second=%.3f whole_passes_per_second=%.3f median_ms=%.3f "
-        "p99_ms=%.3f whole_p99_ms=%.3f cpu_ms_per_pass=%.3f whole_cpu_ms_per_pass=%.3f "
-        "x_cpu_ms_per_pass=%.3f whole_x_cpu_ms_per_pass=%.3f first_frame_ms=%.1f "
-        "rss_at_5s_mib=%.1f peak_rss_mib=%.1f passes=%zu",
-        variant.c_str(), steady.passes_per_second, whole.passes_per_second,
-        percentile(steady.intervals_ms, 0.5), percentile(steady.intervals_ms, 0.99),
-        percentile(whole.intervals_ms, 0.99), per_pass_ms(cpu_at_end_ - cpu_at_steady_, steady_passes),
-        // From the process's start: the start-up is part of what the whole run costs.
-        per_pass_ms(cpu_at_end_, frames_.size()),
-        per_pass_ms(x_cpu_at_end_ - x_cpu_at_steady_, steady_passes),
-        per_pass_ms(x_cpu_at_end_ - x_cpu_at_start_, frames_.size()),
-        1000.0 * first_frame_after_spawn_, rss_at_5s_mib_,
-        static_cast<double>(usage.ru_maxrss) / 1024.0, steady_passes);
+    std::snprintf(line, sizeof line,
+                  "variant=%s passes_per_second=%.3f whole_passes_per_second=%.3f median_ms=%.3f "
+                  "p99_ms=%.3f whole_p99_ms=%.3f cpu_ms_per_pass=%.3f whole_cpu_ms_per_pass=%.3f "
+                  "x_cpu_ms_per_pass=%.3f whole_x_cpu_ms_per_pass=%.3f first_frame_ms=%.1f "
+                  "rss_at_5s_mib=%.1f peak_rss_mib=%.1f passes=%zu",
+                  variant.c_str(), steady.passes_per_second, whole.passes_per_second,
+                  percentile(steady.intervals_ms, 0.5), percentile(steady.intervals_ms, 0.99),
+                  percentile(whole.intervals_ms, 0.99),
+                  per_pass_ms(cpu_at_end_ - cpu_at_steady_, steady_passes),
+                  // From the process's start: the start-up is part of what the whole run costs.
+                  per_pass_ms(cpu_at_end_, frames_.size()),
+                  per_pass_ms(x_cpu_at_end_ - x_cpu_at_steady_, steady_passes),
+                  per_pass_ms(x_cpu_at_end_ - x_cpu_at_start_, frames_.size()),
+                  1000.0 * first_frame_after_spawn_, rss_at_5s_mib_,
+                  static_cast<double>(usage.ru_maxrss) / 1024.0, steady_passes);
     return line;
 }

@@ -5,10 +5,10 @@
 #include <memory>
 #include <vector>
 
-#include "media/display.hpp"
 #include "app/frame_loop.hpp"
-#include "media/media_layer.hpp"
 #include "app/program_values.hpp"
+#include "media/display.hpp"
+#include "media/media_layer.hpp"
 #include "media/sdl_error.hpp"
 #include "media/sdl_handles.hpp"
 #include "sprites/sushi.hpp"

@@ -121,8 +121,8 @@ TEST_P(EventTest, StopsOnlyForStopEventsAndEmptiesTheQueue) {
     EXPECT_EQ(platterfall::take_events(screen), GetParam().stops);
     EXPECT_EQ(pending_events(), 0) << "the scan takes every event, also after a stop";
     const bool windowed = GetParam().event.type == SDL_WINDOWEVENT;
-    EXPECT_EQ(screen.noticed, windowed ? std::vector<Uint8>{GetParam().event.window.event}
-                                       : std::vector<Uint8>{})
+    EXPECT_EQ(screen.noticed,
+              windowed ? std::vector<Uint8>{GetParam().event.window.event} : std::vector<Uint8>{})
         << "the screen is told of window events, and of nothing else";
 }
 

@@ -76,8 +76,8 @@ class FullRedraw final : public platterfall::Screen {
 SurfacePtr half_transparent_picture(Uint8 r, Uint8 g, Uint8 b) {
     SurfacePtr picture{SDL_CreateRGBSurfaceWithFormat(0, 80, 80, 32, SDL_PIXELFORMAT_ARGB8888)};
     for (int y = 0; y < 80; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(picture->pixels) +
-                                              y * picture->pitch);
+        auto* row =
+            reinterpret_cast<Uint32*>(static_cast<Uint8*>(picture->pixels) + y * picture->pitch);
         for (int x = 0; x < 80; ++x) {
             const bool hole = x > 30 && x < 50 && y > 30 && y < 50;
             const auto alpha = static_cast<Uint8>(hole ? 0 : 100 + (x + y) % 60);
@@ -114,8 +114,8 @@ class WindowSurfaceScreenTest : public DummyWindow {
         platterfall::SCREEN_HEIGHT = H;
         platterfall::seed_random(20261218);
         screen.emplace(window());
-        const Uint8 colours[5][3] = {{255, 40, 40}, {40, 255, 40}, {40, 40, 255}, {250, 250, 60},
-                                     {200, 60, 220}};
+        const Uint8 colours[5][3] = {
+            {255, 40, 40}, {40, 255, 40}, {40, 40, 255}, {250, 250, 60}, {200, 60, 220}};
         for (const auto& c : colours) {
             images.push_back(
                 screen->make_image(half_transparent_picture(c[0], c[1], c[2]), "fixture"));
@@ -160,8 +160,7 @@ TEST_F(WindowSurfaceScreenTest, EveryPassEqualsAFullClearAndRedraw) {
         group.draw(reference);
 
         ASSERT_EQ(SDL_GetWindowSurface(&window()), framebuffer);
-        ASSERT_TRUE(same_pixels(*framebuffer, reference.pixels()))
-            << "pass " << pass;
+        ASSERT_TRUE(same_pixels(*framebuffer, reference.pixels())) << "pass " << pass;
 
         for (std::size_t i = 0; i < sushi.size(); ++i) {
             const SDL_Rect& r = sushi[i]->rect;
@@ -242,18 +241,19 @@ TEST_P(SoftwareRasteriser, IsToldByItsGlRendererName) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, SoftwareRasteriser,
-    ::testing::Values(
-        RasteriserName{"llvmpipe", "llvmpipe (LLVM 15.0.6, 256 bits)", true},
-        RasteriserName{"softpipe", "softpipe", true},
-        RasteriserName{"swrast", "Mesa X11 swrast", true},
-        RasteriserName{"apple_software", "Apple Software Renderer", true},
-        RasteriserName{"gdi_generic", "GDI Generic", true},
-        RasteriserName{"radeon_built_with_llvm",
-                       "AMD Radeon RX 6800 (radeonsi, navi21, LLVM 15.0.6, DRM 3.49, 6.1.0)", false},
-        RasteriserName{"intel", "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
-        RasteriserName{"nvidia", "NVIDIA GeForce RTX 3080/PCIe/SSE2", false},
-        RasteriserName{"apple_gpu", "Apple M2", false},
-        RasteriserName{"unknown", "", false}),
+    ::testing::Values(RasteriserName{"llvmpipe", "llvmpipe (LLVM 15.0.6, 256 bits)", true},
+                      RasteriserName{"softpipe", "softpipe", true},
+                      RasteriserName{"swrast", "Mesa X11 swrast", true},
+                      RasteriserName{"apple_software", "Apple Software Renderer", true},
+                      RasteriserName{"gdi_generic", "GDI Generic", true},
+                      RasteriserName{
+                          "radeon_built_with_llvm",
+                          "AMD Radeon RX 6800 (radeonsi, navi21, LLVM 15.0.6, DRM 3.49, 6.1.0)",
+                          false},
+                      RasteriserName{"intel", "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+                      RasteriserName{"nvidia", "NVIDIA GeForce RTX 3080/PCIe/SSE2", false},
+                      RasteriserName{"apple_gpu", "Apple M2", false},
+                      RasteriserName{"unknown", "", false}),
     test_support::CaseName{});
 
 }  // namespace

@@ -142,13 +142,12 @@ TEST_P(OversizedPicture, IsRefusedWithTheSizeItClaims) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    PastTheLimit, OversizedPicture,
-    ::testing::Values(ClaimedSize{"one_column_too_wide", 16385, 1},
-                      ClaimedSize{"one_row_too_tall", 1, 16385},
-                      ClaimedSize{"one_row_too_many_pixels", 16384, 4097},
-                      ClaimedSize{"largest_claim", 0xffffffffU, 0xffffffffU}),
-    test_support::CaseName{});
+INSTANTIATE_TEST_SUITE_P(PastTheLimit, OversizedPicture,
+                         ::testing::Values(ClaimedSize{"one_column_too_wide", 16385, 1},
+                                           ClaimedSize{"one_row_too_tall", 1, 16385},
+                                           ClaimedSize{"one_row_too_many_pixels", 16384, 4097},
+                                           ClaimedSize{"largest_claim", 0xffffffffU, 0xffffffffU}),
+                         test_support::CaseName{});
 
 TEST_F(ImageSetTest, APictureAtTheSideLimitLoadsAt80By80) {
     const fs::path path = folder.path() / "long.png";

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "media/display.hpp"
 #include "app/frame_clock.hpp"
-#include "media/media_layer.hpp"
 #include "app/program_values.hpp"
+#include "media/display.hpp"
+#include "media/media_layer.hpp"
 #include "sprites/sprite_group.hpp"
 #include "sprites/sushi.hpp"
 #include "sprites/sushi_images.hpp"

@@ -38,11 +38,10 @@ bool rasterises_in_software(SDL_Renderer& renderer) {
 
 bool names_software_rasteriser(std::string_view gl_renderer) {
     constexpr std::array<std::string_view, 5> software{"llvmpipe", "softpipe", "swrast",
-                                                        "software renderer", "gdi generic"};
+                                                       "software renderer", "gdi generic"};
     const std::string name = lower_case(gl_renderer);
-    return std::any_of(software.begin(), software.end(), [&](std::string_view part) {
-        return name.find(part) != std::string::npos;
-    });
+    return std::any_of(software.begin(), software.end(),
+                       [&](std::string_view part) { return name.find(part) != std::string::npos; });
 }
 
 std::unique_ptr<Screen> open_screen(SDL_Window& window) {

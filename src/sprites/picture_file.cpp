@@ -94,10 +94,10 @@ void check_claimed_size(SDL_RWops& stream, const std::string& name, const std::s
     const std::uint64_t height = big_endian(header.data() + 20);
     if (width > MAX_PICTURE_SIDE || height > MAX_PICTURE_SIDE ||
         width * height > MAX_PICTURE_PIXELS) {
-        throw SdlError(call, "its header claims " + std::to_string(width) + " x " +
-                                 std::to_string(height) + " pixels, more than a picture may have (" +
-                                 std::to_string(MAX_PICTURE_SIDE) + " on a side, " +
-                                 std::to_string(MAX_PICTURE_PIXELS) + " in all)");
+        throw SdlError(
+            call, "its header claims " + std::to_string(width) + " x " + std::to_string(height) +
+                      " pixels, more than a picture may have (" + std::to_string(MAX_PICTURE_SIDE) +
+                      " on a side, " + std::to_string(MAX_PICTURE_PIXELS) + " in all)");
     }
     if (SDL_RWseek(&stream, 0, RW_SEEK_SET) != 0) {
         throw SdlError("SDL_RWseek(" + name + ")");

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-
 namespace platterfall {
 
 void SpriteGroup::add(std::unique_ptr<Sprite> sprite) {

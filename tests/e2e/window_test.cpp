@@ -62,16 +62,17 @@ class WindowOfRedPictures : public Window {
 
 TEST_F(WindowOfRedPictures, AWindowLaidOverItAndTakenAwayLeavesNoTrace) {
     auto running = start_and_wait(program.binary());
-    auto cover = x().start_client({"xmessage", "-geometry", "500x300+200+150", "-bg", "#00ff00",
-                                   "-fg", "#00ff00", "covering window"});
+    auto cover = x().start_client({"xmessage", "-title", "covering window", "-geometry",
+                                   "500x300+200+150", "-bg", "#00ff00", "-fg", "#00ff00", "cover"});
+    ASSERT_TRUE(test_support::eventually(
+        [&] { return !x().windows_named("covering window").empty(); }, 10s));
     ASSERT_TRUE(test_support::eventually([&] { return foreign_pixels() > 100000; }, 10s))
         << "the covering window did not show";
 
     cover->send_signal(SIGTERM);
     ASSERT_TRUE(cover->wait_for(5s));
-    ASSERT_TRUE(test_support::eventually(
-        [&] { return x().run({"xdotool", "search", "--name", "covering window"}).out.empty(); },
-        5s));
+    ASSERT_TRUE(
+        test_support::eventually([&] { return x().windows_named("covering window").empty(); }, 5s));
     std::this_thread::sleep_for(2 * 17ms + 16ms);  // two passes, and the server's own copy
     EXPECT_EQ(foreign_pixels(), 0) << "what the covering window left was not drawn over";
     EXPECT_TRUE(running->running()) << running->standard_error();

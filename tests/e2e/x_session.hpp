@@ -22,7 +22,7 @@ class XSession {
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
 
-    // Empty when Xvfb, xdotool, ImageMagick's import or xmessage is missing here; otherwise why not.
+    // Empty when Xvfb, xdotool, ImageMagick's import or xmessage is missing; otherwise why not.
     static std::optional<std::string> missing_tools();
 
     [[nodiscard]] const std::string& display() const { return display_; }

@@ -40,8 +40,8 @@ void SoftwareScreen::open_screen(int width, int height) {
 
 std::vector<Rgba> SoftwareScreen::pixels() const {
     std::vector<Uint8> raw(static_cast<std::size_t>(width_ * height_ * 4));
-    const int status = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32,
-                                            raw.data(), width_ * 4);
+    const int status =
+        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, raw.data(), width_ * 4);
     EXPECT_EQ(status, 0) << SDL_GetError();
     std::vector<Rgba> result;
     result.reserve(raw.size() / 4);

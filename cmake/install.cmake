@@ -2,11 +2,17 @@
 #   macOS:  Platterfall.app, the pictures in Contents/Resources (where SDL looks inside a bundle);
 #   others: <prefix>/lib/platterfall/ holds the program and its pictures, and
 #           <prefix>/bin/platterfall links to it (SDL resolves the link to find the real folder).
+# The application id that the desktop entry, the icon, the metainfo and the Mac bundle share.
+set(PLATTERFALL_APP_ID "org.platterfall.Platterfall")
+set(PLATTERFALL_RELEASE_DATE "2026-12-18")  # of PROJECT_VERSION, for the metainfo's release
+set(PLATTERFALL_ICONS "${PROJECT_SOURCE_DIR}/assets/icons")
+
 if(APPLE)
     set(PLATTERFALL_BUNDLE "Platterfall.app/Contents")
     configure_file("${PROJECT_SOURCE_DIR}/cmake/Info.plist.in" "${PROJECT_BINARY_DIR}/Info.plist" @ONLY)
     install(TARGETS platterfall RUNTIME DESTINATION "${PLATTERFALL_BUNDLE}/MacOS")
-    install(FILES ${PLATTERFALL_PICTURES} DESTINATION "${PLATTERFALL_BUNDLE}/Resources")
+    install(FILES ${PLATTERFALL_PICTURES} "${PLATTERFALL_ICONS}/Platterfall.icns"
+        DESTINATION "${PLATTERFALL_BUNDLE}/Resources")
     install(FILES "${PROJECT_BINARY_DIR}/Info.plist" DESTINATION "${PLATTERFALL_BUNDLE}")
 else()
     include(GNUInstallDirs)
@@ -22,10 +28,57 @@ else()
         file(CREATE_LINK \"${PLATTERFALL_LINK_TARGET}\" \"\${bin_dir}/platterfall\" SYMBOLIC)
         message(STATUS \"Linking: \${bin_dir}/platterfall -> ${PLATTERFALL_LINK_TARGET}\")
     ")
+
+    # What desktops read: the menu entry, the icon in every size, the software centre's metainfo.
+    install(FILES "${PROJECT_SOURCE_DIR}/cmake/${PLATTERFALL_APP_ID}.desktop"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+    install(FILES "${PROJECT_SOURCE_DIR}/assets/src/icon.svg"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps"
+        RENAME "${PLATTERFALL_APP_ID}.svg")
+    foreach(size 48 128 256)
+        install(FILES "${PLATTERFALL_ICONS}/icon-${size}.png"
+            DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps"
+            RENAME "${PLATTERFALL_APP_ID}.png")
+    endforeach()
+    configure_file("${PROJECT_SOURCE_DIR}/cmake/${PLATTERFALL_APP_ID}.metainfo.xml.in"
+        "${PROJECT_BINARY_DIR}/${PLATTERFALL_APP_ID}.metainfo.xml" @ONLY)
+    install(FILES "${PROJECT_BINARY_DIR}/${PLATTERFALL_APP_ID}.metainfo.xml"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
+    install(FILES "${PROJECT_SOURCE_DIR}/LICENSE"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/platterfall" RENAME copyright)
+
+    # The manual page and the package's changelog, compressed as Debian's policy asks (gzip -9n:
+    # the same bytes on every build).
+    configure_file("${PROJECT_SOURCE_DIR}/cmake/platterfall.1" "${PROJECT_BINARY_DIR}/platterfall.1"
+        @ONLY)
+    foreach(page "platterfall.1" "debian-changelog")
+        set(source "${PROJECT_BINARY_DIR}/${page}")
+        if(page STREQUAL "debian-changelog")
+            set(source "${PROJECT_SOURCE_DIR}/cmake/${page}")
+        endif()
+        execute_process(COMMAND gzip -9n -c "${source}"
+            OUTPUT_FILE "${PROJECT_BINARY_DIR}/${page}.gz" COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
+    install(FILES "${PROJECT_BINARY_DIR}/platterfall.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+    install(FILES "${PROJECT_BINARY_DIR}/debian-changelog.gz"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/platterfall" RENAME changelog.gz)
 endif()
 
 set(CPACK_PACKAGE_NAME "platterfall")
 set(CPACK_PACKAGE_VENDOR "Platterfall")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_GENERATOR "TGZ")
+# cpack -G DEB: platterfall_<version>_<arch>.deb, installed under /usr, its Depends worked out
+# from the binary by dpkg-shlibdeps (dpkg-dev).
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The Platterfall authors <authors@platterfall.org>")
+set(CPACK_DEBIAN_PACKAGE_SECTION "misc")  # "games" would want the program in /usr/games
+set(CPACK_STRIP_FILES TRUE)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://platterfall.org/")
+set(CPACK_PACKAGE_DESCRIPTION "A full-screen ambient animation: thirty small pictures of sushi
+fall down a black screen, each in its own column at its own speed, and come
+back above the top once they have passed the bottom. Escape, a mouse button
+or the mouse wheel ends it.")
 include(CPack)

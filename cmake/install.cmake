@@ -51,14 +51,10 @@ else()
     # the same bytes on every build).
     configure_file("${PROJECT_SOURCE_DIR}/cmake/platterfall.1" "${PROJECT_BINARY_DIR}/platterfall.1"
         @ONLY)
-    foreach(page "platterfall.1" "debian-changelog")
-        set(source "${PROJECT_BINARY_DIR}/${page}")
-        if(page STREQUAL "debian-changelog")
-            set(source "${PROJECT_SOURCE_DIR}/cmake/${page}")
-        endif()
-        execute_process(COMMAND gzip -9n -c "${source}"
-            OUTPUT_FILE "${PROJECT_BINARY_DIR}/${page}.gz" COMMAND_ERROR_IS_FATAL ANY)
-    endforeach()
+    execute_process(COMMAND gzip -9n -c "${PROJECT_BINARY_DIR}/platterfall.1"
+        OUTPUT_FILE "${PROJECT_BINARY_DIR}/platterfall.1.gz" COMMAND_ERROR_IS_FATAL ANY)
+    execute_process(COMMAND gzip -9n -c "${PROJECT_SOURCE_DIR}/cmake/debian-changelog"
+        OUTPUT_FILE "${PROJECT_BINARY_DIR}/debian-changelog.gz" COMMAND_ERROR_IS_FATAL ANY)
     install(FILES "${PROJECT_BINARY_DIR}/platterfall.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
     install(FILES "${PROJECT_BINARY_DIR}/debian-changelog.gz"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/platterfall" RENAME changelog.gz)

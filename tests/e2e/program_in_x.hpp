@@ -14,6 +14,15 @@ namespace e2e {
 
 using namespace std::chrono_literals;
 
+// Pixels of a screenshot that are not black; -1 if no screenshot could be taken.
+inline int lit_pixels(const std::vector<test_support::Rgba>& shot) {
+    int lit = 0;
+    for (const auto& p : shot) {
+        lit += p.r != 0 || p.g != 0 || p.b != 0 ? 1 : 0;
+    }
+    return shot.empty() ? -1 : lit;
+}
+
 // The cases of one test file share one X server of the given size.
 template <int Width, int Height>
 class ProgramInX : public ::testing::Test {
@@ -47,15 +56,7 @@ class ProgramInX : public ::testing::Test {
     }
 
     // Something other than black is on the screen.
-    [[nodiscard]] bool drawing() const {
-        const auto shot = x().screenshot();
-        for (const auto& p : shot) {
-            if (p.r != 0 || p.g != 0 || p.b != 0) {
-                return true;
-            }
-        }
-        return false;
-    }
+    [[nodiscard]] bool drawing() const { return lit_pixels(x().screenshot()) > 0; }
 
     // Two screenshots in a row differ: the animation goes on.
     [[nodiscard]] bool still_animating() const {

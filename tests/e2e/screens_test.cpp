@@ -53,8 +53,7 @@ class ScreenChoice : public e2e::ProgramInX<640, 480>,
 
 TEST_P(ScreenChoice, FollowsTheRendererOrItsNamedDriver) {
     auto options = x().program_options(elsewhere.path());
-    options.set_environment.erase("SDL_RENDER_DRIVER");
-    options.unset_environment.push_back("SDL_RENDER_DRIVER");
+    options.set_environment.erase("SDL_RENDER_DRIVER");  // program_options unsets it otherwise
     if (*GetParam().render_driver != '\0') {
         options.set_environment["SDL_RENDER_DRIVER"] = GetParam().render_driver;
     }
@@ -79,15 +78,6 @@ long resident_kib(pid_t pid) {
 
 class Soak : public e2e::ProgramInX<1920, 1080> {};
 
-// Lit pixels in a screenshot; -1 if none could be taken.
-int lit_pixels(const std::vector<test_support::Rgba>& shot) {
-    int lit = 0;
-    for (const auto& p : shot) {
-        lit += p.r != 0 || p.g != 0 || p.b != 0 ? 1 : 0;
-    }
-    return shot.empty() ? -1 : lit;
-}
-
 TEST_F(Soak, AMinuteAtFullHdKeepsMemoryFlatKeepsDrawingAndLeavesNoTrails) {
 #ifndef __linux__
     GTEST_SKIP() << "reads resident memory from /proc";
@@ -107,7 +97,7 @@ TEST_F(Soak, AMinuteAtFullHdKeepsMemoryFlatKeepsDrawingAndLeavesNoTrails) {
         [&] {
             highest = std::max(highest, resident_kib(program->pid()));
             if (std::chrono::steady_clock::now() >= next_shot) {
-                most_lit = std::max(most_lit, lit_pixels(x().screenshot()));
+                most_lit = std::max(most_lit, e2e::lit_pixels(x().screenshot()));
                 ++screenshots;
                 next_shot += 500ms;
             }

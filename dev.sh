@@ -13,13 +13,13 @@ as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
-# Debian packages for building and running; the test set adds the X server and its tools, and
-# what the packaging tests use: the desktop validators, lintian, dpkg-dev for the package's
-# Depends, and the icon tools.
+# Debian packages for building and running; the test set adds the X server and its tools, weston
+# for the Wayland tests, and what the packaging tests use: the desktop validators, lintian,
+# dpkg-dev for the package's Depends, and the icon tools.
 DEB_BUILD=(g++ clang cmake pkg-config libsdl2-dev libsdl2-image-dev libgtest-dev)
-DEB_TEST=(xvfb xdotool imagemagick x11-utils desktop-file-utils appstream lintian dpkg-dev
+DEB_TEST=(xvfb xdotool imagemagick x11-utils weston desktop-file-utils appstream lintian dpkg-dev
     icnsutils librsvg2-bin)
-DEB_BENCH=(xvfb x11-utils python3 util-linux)
+DEB_BENCH=(xvfb x11-utils weston python3 util-linux)
 BREW_BUILD=(cmake pkg-config sdl2 sdl2_image googletest)
 
 install_debian() {

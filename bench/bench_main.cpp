@@ -1,40 +1,72 @@
-// platterfall_bench VARIANT SPAWNED_AT [WARMUP MEASURE [X_SERVER_PID]]
+// platterfall_bench VARIANT SPAWNED_AT [WARMUP MEASURE [SERVER_PIDS]]
 //   VARIANT: "program" (the real start-up and frame loop, choosing its screen as it does),
 //            "renderer" (the same on the renderer screen, forced as a user would, through
-//            SDL_RENDER_DRIVER=opengl) or "straight" (the yardstick)
+//            SDL_RENDER_DRIVER=opengl), "straight" (the yardstick), or "floor" (no window: the
+//            frame clock alone, sleeping to the same deadlines, for the machine's own spread)
 //   SPAWNED_AT: the launcher's wall-clock time in seconds, for the time to the first frame
-//   X_SERVER_PID: the X server's process id, whose CPU time is counted as well
+//   SERVER_PIDS: comma-separated process ids of the X server and compositor, whose CPU time is
+//            counted as well
 // Prints one line of figures on standard output.
 #include <SDL.h>
 
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "app/frame_clock.hpp"
 #include "app/program.hpp"
+#include "app/program_values.hpp"
 #include "frame_recorder.hpp"
 #include "straight_variant.hpp"
 
+namespace {
+
+std::vector<pid_t> pids(const char* list) {
+    std::vector<pid_t> result;
+    std::istringstream items(list);
+    for (std::string item; std::getline(items, item, ',');) {
+        result.push_back(static_cast<pid_t>(std::atol(item.c_str())));
+    }
+    return result;
+}
+
+// Only the pacing of the program's loop: what the interval spread is with nothing drawn.
+void run_floor(FrameRecorder& recorder) {
+    platterfall::FrameClock clock;
+    while (!recorder.stop_asked()) {
+        recorder.frame_presented("none");
+        clock.tick(platterfall::FPS);
+    }
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::cerr << "usage: platterfall_bench program|renderer|straight SPAWNED_AT "
-                     "[WARMUP MEASURE [X_SERVER_PID]]\n";
+        std::cerr << "usage: platterfall_bench program|renderer|straight|floor SPAWNED_AT "
+                     "[WARMUP MEASURE [SERVER_PIDS]]\n";
         return 2;
     }
     const std::string variant = argv[1];
     const double warmup = argc > 3 ? std::atof(argv[3]) : 1.0;
     const double measure = argc > 4 ? std::atof(argv[4]) : 6.0;
-    const auto x_server = static_cast<pid_t>(argc > 5 ? std::atol(argv[5]) : 0);
-    FrameRecorder recorder(warmup, measure, std::atof(argv[2]), x_server);
+    FrameRecorder recorder(warmup, measure, std::atof(argv[2]), pids(argc > 5 ? argv[5] : ""));
+    const auto on_present = [&](const platterfall::Screen& screen) {
+        recorder.frame_presented(screen.name());
+    };
     try {
-        if (variant == "program" || variant == "renderer") {
-            if (variant == "renderer") {
-                SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-            }
-            platterfall::run_program([&] { recorder.frame_presented(); });
+        if (variant == "program") {
+            platterfall::run_program(on_present);
+        } else if (variant == "renderer") {
+            SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+            platterfall::run_program(on_present);
         } else if (variant == "straight") {
-            run_straight_variant([&] { recorder.frame_presented(); });
+            run_straight_variant([&] { recorder.frame_presented("straight window surface"); });
+        } else if (variant == "floor") {
+            run_floor(recorder);
         } else {
             std::cerr << "unknown variant " << variant << '\n';
             return 2;

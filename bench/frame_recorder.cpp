@@ -21,7 +21,7 @@ double cpu_seconds() {
 }
 
 // User plus system time of another process, from /proc (Linux); 0 where it can't be read.
-double cpu_seconds_of(pid_t pid) {
+double cpu_seconds_of_one(pid_t pid) {
     if (pid <= 0) {
         return 0;
     }
@@ -44,6 +44,14 @@ double cpu_seconds_of(pid_t pid) {
         }
     }
     return (utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+double cpu_seconds_of(const std::vector<pid_t>& pids) {
+    double total = 0;
+    for (const pid_t pid : pids) {
+        total += cpu_seconds_of_one(pid);
+    }
+    return total;
 }
 
 double resident_mib() {
@@ -95,18 +103,22 @@ double per_pass_ms(double seconds, std::size_t passes) {
 }  // namespace
 
 FrameRecorder::FrameRecorder(double warmup_seconds, double measure_seconds,
-                             double spawned_at_unix_seconds, pid_t x_server)
+                             double spawned_at_unix_seconds, std::vector<pid_t> servers)
     : warmup_(warmup_seconds),
       measure_(measure_seconds),
       spawned_at_(spawned_at_unix_seconds),
-      x_server_(x_server),
-      x_cpu_at_start_(cpu_seconds_of(x_server)) {
+      servers_(std::move(servers)),
+      x_cpu_at_start_(cpu_seconds_of(servers_)) {
     frames_.reserve(static_cast<std::size_t>((warmup_seconds + measure_seconds) * 200));
 }
 
-void FrameRecorder::frame_presented() {
+void FrameRecorder::frame_presented(std::string_view screen) {
     if (stop_sent_) {
         return;
+    }
+    if (screen_.empty()) {
+        screen_ = screen;
+        std::replace(screen_.begin(), screen_.end(), ' ', '_');
     }
     const auto now = Clock::now();
     if (first_frame_after_spawn_ < 0) {
@@ -118,14 +130,14 @@ void FrameRecorder::frame_presented() {
     if (since >= warmup_ && steady_from_ == 0) {
         steady_from_ = frames_.size() - 1;
         cpu_at_steady_ = cpu_seconds();
-        x_cpu_at_steady_ = cpu_seconds_of(x_server_);
+        x_cpu_at_steady_ = cpu_seconds_of(servers_);
     }
     if (since >= 5.0 && rss_at_5s_mib_ == 0) {
         rss_at_5s_mib_ = resident_mib();
     }
     if (since >= warmup_ + measure_) {
         cpu_at_end_ = cpu_seconds();
-        x_cpu_at_end_ = cpu_seconds_of(x_server_);
+        x_cpu_at_end_ = cpu_seconds_of(servers_);
         SDL_Event quit{};
         quit.type = SDL_QUIT;
         SDL_PushEvent(&quit);
@@ -140,20 +152,21 @@ std::string FrameRecorder::report(const std::string& variant) const {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     char line[1024];
-    std::snprintf(line, sizeof line,
-                  "variant=%s passes_per_second=%.3f whole_passes_per_second=%.3f median_ms=%.3f "
-                  "p99_ms=%.3f whole_p99_ms=%.3f cpu_ms_per_pass=%.3f whole_cpu_ms_per_pass=%.3f "
-                  "x_cpu_ms_per_pass=%.3f whole_x_cpu_ms_per_pass=%.3f first_frame_ms=%.1f "
-                  "rss_at_5s_mib=%.1f peak_rss_mib=%.1f passes=%zu",
-                  variant.c_str(), steady.passes_per_second, whole.passes_per_second,
-                  percentile(steady.intervals_ms, 0.5), percentile(steady.intervals_ms, 0.99),
-                  percentile(whole.intervals_ms, 0.99),
-                  per_pass_ms(cpu_at_end_ - cpu_at_steady_, steady_passes),
-                  // From the process's start: the start-up is part of what the whole run costs.
-                  per_pass_ms(cpu_at_end_, frames_.size()),
-                  per_pass_ms(x_cpu_at_end_ - x_cpu_at_steady_, steady_passes),
-                  per_pass_ms(x_cpu_at_end_ - x_cpu_at_start_, frames_.size()),
-                  1000.0 * first_frame_after_spawn_, rss_at_5s_mib_,
-                  static_cast<double>(usage.ru_maxrss) / 1024.0, steady_passes);
+    std::snprintf(
+        line, sizeof line,
+        "variant=%s screen=%s passes_per_second=%.3f whole_passes_per_second=%.3f median_ms=%.3f "
+        "p99_ms=%.3f whole_p99_ms=%.3f cpu_ms_per_pass=%.3f whole_cpu_ms_per_pass=%.3f "
+        "x_cpu_ms_per_pass=%.3f whole_x_cpu_ms_per_pass=%.3f first_frame_ms=%.1f "
+        "rss_at_5s_mib=%.1f peak_rss_mib=%.1f passes=%zu",
+        variant.c_str(), screen_.c_str(), steady.passes_per_second, whole.passes_per_second,
+        percentile(steady.intervals_ms, 0.5), percentile(steady.intervals_ms, 0.99),
+        percentile(whole.intervals_ms, 0.99),
+        per_pass_ms(cpu_at_end_ - cpu_at_steady_, steady_passes),
+        // From the process's start: the start-up is part of what the whole run costs.
+        per_pass_ms(cpu_at_end_, frames_.size()),
+        per_pass_ms(x_cpu_at_end_ - x_cpu_at_steady_, steady_passes),
+        per_pass_ms(x_cpu_at_end_ - x_cpu_at_start_, frames_.size()),
+        1000.0 * first_frame_after_spawn_, rss_at_5s_mib_,
+        static_cast<double>(usage.ru_maxrss) / 1024.0, steady_passes);
     return line;
 }

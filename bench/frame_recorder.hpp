@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Times each presented frame from the first on; after a warm-up it measures for a fixed span,
@@ -13,12 +14,16 @@ class FrameRecorder {
   public:
     using Clock = std::chrono::steady_clock;
 
-    // `x_server` is the X server's process id (0 if unknown), whose CPU time is counted too.
+    // `servers` are the process ids of the X server and the compositor, if any, whose CPU time is
+    // counted too.
     FrameRecorder(double warmup_seconds, double measure_seconds, double spawned_at_unix_seconds,
-                  pid_t x_server);
+                  std::vector<pid_t> servers);
 
-    // Call right after each present.
-    void frame_presented();
+    // Call right after each present, with the name of the screen drawn on.
+    void frame_presented(std::string_view screen);
+
+    // True once the measured span is over and the stop has been asked for.
+    [[nodiscard]] bool stop_asked() const { return stop_sent_; }
 
     // One line of key=value figures.
     [[nodiscard]] std::string report(const std::string& variant) const;
@@ -27,7 +32,8 @@ class FrameRecorder {
     double warmup_;
     double measure_;
     double spawned_at_;
-    pid_t x_server_;
+    std::vector<pid_t> servers_;
+    std::string screen_;
     double first_frame_after_spawn_ = -1;
     Clock::time_point started_ = Clock::now();
     std::vector<Clock::time_point> frames_;  // every present until the stop was asked for

@@ -21,8 +21,10 @@ void run_straight_variant(const std::function<void()>& on_present) {
     // a surface emulated through a GL renderer); the program's media layer asks for the native one.
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1", SDL_HINT_OVERRIDE);
     const MediaLayer media_layer;
-    read_desktop_size();
-    const WindowPtr window = open_full_screen_window();
+    const DesktopSize desktop = read_desktop_size();
+    SCREEN_WIDTH = desktop.width;
+    SCREEN_HEIGHT = desktop.height;
+    const WindowPtr window = open_full_screen_window(WINDOW_TITLE, desktop);
     SDL_ShowWindow(window.get());
     SDL_Surface* screen = SDL_GetWindowSurface(window.get());  // owned by the window
     if (screen == nullptr) {

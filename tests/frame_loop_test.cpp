@@ -63,6 +63,7 @@ class NoticingScreen final : public platterfall::Screen {
     void draw(const platterfall::Image&, SDL_Point) override {}
     void present() override {}
     void notice(const SDL_WindowEvent& event) override { noticed.push_back(event.event); }
+    [[nodiscard]] std::string_view name() const override { return "noticing"; }
 
     std::vector<Uint8> noticed;
 };
@@ -175,7 +176,8 @@ TEST_F(FramePass, AStopQueuedBeforeTheFirstPassEndsTheLoopAfterThatWholePass) {
     push(key(SDL_KEYDOWN, SDLK_ESCAPE));  // a second stop in the same pass changes nothing
     push(key(SDL_KEYDOWN, SDLK_a));
     int presented = 0;
-    platterfall::run_frame_loop(screen(), group, clock, [&] { ++presented; });
+    platterfall::run_frame_loop(screen(), group, clock,
+                                [&](const platterfall::Screen&) { ++presented; });
 
     EXPECT_EQ(presented, 1);
     EXPECT_EQ(still.updates, 1);

@@ -7,13 +7,11 @@
 
 #include "app/program_values.hpp"
 #include "media/media_layer.hpp"
-#include "media/renderer_screen.hpp"
 #include "media/screen_choice.hpp"
 #include "media/window_surface_screen.hpp"
 #include "sprites/random.hpp"
 #include "sprites/sprite_group.hpp"
 #include "sprites/sushi.hpp"
-#include "support/case_name.hpp"
 
 namespace {
 
@@ -64,6 +62,7 @@ class FullRedraw final : public platterfall::Screen {
     }
     void present() override {}
     void notice(const SDL_WindowEvent&) override {}
+    [[nodiscard]] std::string_view name() const override { return "full redraw"; }
 
     [[nodiscard]] const SDL_Surface& pixels() const { return *pixels_; }
 
@@ -214,46 +213,19 @@ TEST_F(WindowSurfaceScreenTest, AResizeInThePassIsSurvivedAndTheNextPassIsWhole)
     EXPECT_TRUE(same_pixels(*framebuffer, reference.pixels()));
 }
 
-// The choice of screen, made by the library on the dummy driver, whose renderer is SDL's software
-// one.
-TEST_F(DummyWindow, ASoftwareRendererGivesTheWindowSurfaceScreen) {
+// The choice of screen, made by the library on the dummy driver, which has a window framebuffer
+// of its own and SDL's software renderer.
+TEST_F(DummyWindow, AWindowFramebufferGivesTheWindowSurfaceScreen) {
     const auto screen = platterfall::open_screen(window());
-    EXPECT_NE(dynamic_cast<platterfall::WindowSurfaceScreen*>(screen.get()), nullptr);
+    EXPECT_EQ(screen->name(), "window surface");
+    EXPECT_EQ(SDL_GetRenderer(&window()), nullptr) << "no renderer was made to choose";
 }
 
-TEST_F(DummyWindow, ANamedRenderDriverGivesTheRendererScreenWithNoDetection) {
+TEST_F(DummyWindow, ANamedRenderDriverGivesTheRendererScreen) {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     const auto screen = platterfall::open_screen(window());
-    EXPECT_NE(dynamic_cast<platterfall::RendererScreen*>(screen.get()), nullptr);
+    EXPECT_EQ(screen->name(), "renderer");
+    EXPECT_NE(SDL_GetRenderer(&window()), nullptr);
 }
-
-struct RasteriserName {
-    const char* name;
-    const char* gl_renderer;
-    bool software;
-};
-
-class SoftwareRasteriser : public ::testing::TestWithParam<RasteriserName> {};
-
-TEST_P(SoftwareRasteriser, IsToldByItsGlRendererName) {
-    EXPECT_EQ(platterfall::names_software_rasteriser(GetParam().gl_renderer), GetParam().software);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Names, SoftwareRasteriser,
-    ::testing::Values(RasteriserName{"llvmpipe", "llvmpipe (LLVM 15.0.6, 256 bits)", true},
-                      RasteriserName{"softpipe", "softpipe", true},
-                      RasteriserName{"swrast", "Mesa X11 swrast", true},
-                      RasteriserName{"apple_software", "Apple Software Renderer", true},
-                      RasteriserName{"gdi_generic", "GDI Generic", true},
-                      RasteriserName{
-                          "radeon_built_with_llvm",
-                          "AMD Radeon RX 6800 (radeonsi, navi21, LLVM 15.0.6, DRM 3.49, 6.1.0)",
-                          false},
-                      RasteriserName{"intel", "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
-                      RasteriserName{"nvidia", "NVIDIA GeForce RTX 3080/PCIe/SSE2", false},
-                      RasteriserName{"apple_gpu", "Apple M2", false},
-                      RasteriserName{"unknown", "", false}),
-    test_support::CaseName{});
 
 }  // namespace

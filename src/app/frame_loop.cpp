@@ -43,7 +43,7 @@ void run_frame_loop(Screen& screen, SpriteGroup& sushi_group, FrameClock& clock,
         sushi_group.draw(screen);
         screen.present();
         if (on_present) {
-            on_present();
+            on_present(screen);
         }
         clock.tick(FPS);
     }

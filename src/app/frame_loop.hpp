@@ -10,8 +10,9 @@
 
 namespace platterfall {
 
-// Called once per pass, right after the frame is presented (the benchmark counts with it).
-using FrameObserver = std::function<void()>;
+// Called once per pass with the screen, right after the frame is presented (the benchmark counts
+// with it).
+using FrameObserver = std::function<void(const Screen&)>;
 
 // A quit request, Escape pressed with any modifiers, any mouse button pressed, or the wheel
 // rolled up or down. Everything else is ignored.

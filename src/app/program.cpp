@@ -15,7 +15,10 @@ namespace platterfall {
 void run_program(const FrameObserver& on_present) {
     const MediaLayer media_layer;
     require_real_display();
-    const Display display = open_display();
+    const DesktopSize desktop = read_desktop_size();
+    SCREEN_WIDTH = desktop.width;
+    SCREEN_HEIGHT = desktop.height;
+    const Display display = open_display(WINDOW_TITLE, desktop);
     Screen& screen = *display.screen;
     FrameClock clock;
 

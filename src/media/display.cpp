@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "app/program_values.hpp"
 #include "media/lower_case.hpp"
 #include "media/screen_choice.hpp"
 #include "media/sdl_error.hpp"
@@ -51,29 +50,27 @@ void require_real_display() {
     }
 }
 
-void read_desktop_size() {
+DesktopSize read_desktop_size() {
     SDL_DisplayMode mode{};
     if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
         throw SdlError("SDL_GetDesktopDisplayMode(0)");
     }
-    SCREEN_WIDTH = mode.w;
-    SCREEN_HEIGHT = mode.h;
+    return DesktopSize{mode.w, mode.h};
 }
 
-WindowPtr open_full_screen_window() {
-    WindowPtr window{SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_UNDEFINED_DISPLAY(0),
-                                      SDL_WINDOWPOS_UNDEFINED_DISPLAY(0), SCREEN_WIDTH,
-                                      SCREEN_HEIGHT, SDL_WINDOW_FULLSCREEN | SDL_WINDOW_HIDDEN)};
+WindowPtr open_full_screen_window(const char* title, DesktopSize size) {
+    WindowPtr window{SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED_DISPLAY(0),
+                                      SDL_WINDOWPOS_UNDEFINED_DISPLAY(0), size.width, size.height,
+                                      SDL_WINDOW_FULLSCREEN | SDL_WINDOW_HIDDEN)};
     if (!window) {
         throw SdlError("SDL_CreateWindow");
     }
     return window;
 }
 
-Display open_display() {
-    read_desktop_size();
+Display open_display(const char* title, DesktopSize size) {
     Display display;
-    display.window = open_full_screen_window();
+    display.window = open_full_screen_window(title, size);
     display.screen = open_screen(*display.window);
     // Shown only now: a renderer that needs another kind of window makes SDL rebuild it, and
     // rebuilding a visible full-screen window means mapping it and switching it to full screen

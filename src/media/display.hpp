@@ -7,6 +7,11 @@
 
 namespace platterfall {
 
+struct DesktopSize {
+    int width = 0;
+    int height = 0;
+};
+
 struct Display {
     WindowPtr window;
     std::unique_ptr<Screen> screen;  // everything is drawn on this; it goes before the window
@@ -16,14 +21,14 @@ struct Display {
 // one by name: without a real display the program would otherwise run unseen for ever.
 void require_real_display();
 
-// Reads display 0's desktop mode into SCREEN_WIDTH and SCREEN_HEIGHT.
-void read_desktop_size();
+// Display 0's desktop mode, in pixels.
+DesktopSize read_desktop_size();
 
-// A full-screen window of exactly SCREEN_WIDTH x SCREEN_HEIGHT on display 0, titled "Platterfall",
-// still hidden: what is set up for it before SDL_ShowWindow costs no visible round trips.
-WindowPtr open_full_screen_window();
+// A full-screen window of exactly `size` on display 0, titled `title`, still hidden: what is set
+// up for it before SDL_ShowWindow costs no visible round trips.
+WindowPtr open_full_screen_window(const char* title, DesktopSize size);
 
-// Both of the above, with the screen chosen for the window (open_screen), and the window shown.
-Display open_display();
+// That window with the screen chosen for it (open_screen), and then shown.
+Display open_display(const char* title, DesktopSize size);
 
 }  // namespace platterfall

@@ -7,7 +7,7 @@
 
 namespace platterfall {
 
-// ASCII lower case, for comparing the names SDL and GL drivers give themselves.
+// ASCII lower case, for comparing the names SDL's drivers give themselves.
 inline std::string lower_case(std::string_view text) {
     std::string result{text};
     std::transform(result.begin(), result.end(), result.begin(),

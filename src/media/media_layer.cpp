@@ -9,9 +9,9 @@
 namespace platterfall {
 
 MediaLayer::MediaLayer(Uint32 sdl_flags) {
-    // The window-surface screen wants the window system's own framebuffer (shared memory on X11),
-    // not one emulated through a renderer; SDL may settle this as its video starts. The renderer
-    // screen never uses the window's framebuffer, so this costs it nothing.
+    // A window surface is then the window system's own framebuffer (shared memory on X11) or
+    // none, never one that SDL emulates through a renderer, which would start a GL driver. SDL
+    // may settle this as its video starts, so it is set first.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(sdl_flags) != 0) {
         throw SdlError("SDL_Init");

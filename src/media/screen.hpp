@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <string>
+#include <string_view>
 
 #include "media/image.hpp"
 #include "media/sdl_handles.hpp"
@@ -33,6 +34,9 @@ class Screen {
 
     // Told of every window event of the pass, before the pass draws.
     virtual void notice(const SDL_WindowEvent& event) = 0;
+
+    // "renderer" or "window surface": which kind was chosen, for reports only.
+    [[nodiscard]] virtual std::string_view name() const = 0;
 };
 
 }  // namespace platterfall

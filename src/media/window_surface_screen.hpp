@@ -19,6 +19,7 @@ class WindowSurfaceScreen final : public Screen {
     void draw(const Image& image, SDL_Point at) override;
     void present() override;
     void notice(const SDL_WindowEvent& event) override;
+    [[nodiscard]] std::string_view name() const override { return "window surface"; }
 
   private:
     SDL_Window& window_;

@@ -19,14 +19,20 @@ void write_good(const fs::path& path) {
 }
 
 // Start-up failures need no picture on the screen, so they also run where there is no X server
-// to start (SDL's dummy driver, named explicitly, stands in then).
+// to start (SDL's dummy driver, named explicitly, stands in then). Their copies for Wayland need
+// weston.
 class Pictures : public e2e::ProgramInX<640, 480> {
   protected:
-    void SetUp() override {}
+    void SetUp() override {
+        const auto missing = e2e::missing_tools(e2e::SessionKind::as_configured);
+        if (missing && e2e::runs_in_weston(e2e::SessionKind::as_configured)) {
+            GTEST_SKIP() << *missing;
+        }
+    }
 
     test_support::Finished run_to_end(const std::string& binary) {
         test_support::ChildProcess::Options options;
-        if (e2e::XSession::missing_tools()) {
+        if (e2e::missing_tools(e2e::SessionKind::as_configured)) {
             options.working_directory = elsewhere.path();
             options.set_environment["SDL_VIDEODRIVER"] = "dummy";
         } else {

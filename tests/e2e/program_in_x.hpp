@@ -8,55 +8,40 @@
 #include <string>
 #include <vector>
 
-#include "e2e/x_session.hpp"
+#include "e2e/sessions.hpp"
 
 namespace e2e {
 
 using namespace std::chrono_literals;
 
-// Pixels of a screenshot that are not black; -1 if no screenshot could be taken.
-inline int lit_pixels(const std::vector<test_support::Rgba>& shot) {
-    int lit = 0;
-    for (const auto& p : shot) {
-        lit += p.r != 0 || p.g != 0 || p.b != 0 ? 1 : 0;
-    }
-    return shot.empty() ? -1 : lit;
-}
-
-// The cases of one test file share one X server of the given size.
-template <int Width, int Height>
+// The cases of one test file share one session of the given size: a plain Xvfb, or weston nested
+// in one (SessionKind).
+template <int Width, int Height, SessionKind Kind = SessionKind::as_configured>
 class ProgramInX : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        if (!XSession::missing_tools()) {
-            session_ = std::make_unique<XSession>(Width, Height);
+        if (!missing_tools(Kind)) {
+            session_ = make_session(Kind, Width, Height);
         }
     }
     static void TearDownTestSuite() { session_.reset(); }
 
     void SetUp() override {
-        if (const auto missing = XSession::missing_tools()) {
+        if (const auto missing = missing_tools(Kind)) {
             GTEST_SKIP() << *missing;
         }
     }
 
-    // Waits until the program has mapped its window and drawn something other than black.
+    // Waits until the program has shown its window and drawn something other than black.
     std::unique_ptr<test_support::ChildProcess> start_and_wait(
         const std::string& binary = PLATTERFALL_BINARY) {
         auto program = x().start_program(binary, elsewhere.path());
         const bool up = test_support::eventually(
-            [&] {
-                return !program->running() ||
-                       (!x().windows_named("Platterfall").empty() && drawing());
-            },
-            20s);
+            [&] { return !program->running() || x().shows_program(); }, 20s);
         EXPECT_TRUE(up) << "no window with a picture appeared";
         EXPECT_TRUE(program->running()) << program->standard_error();
         return program;
     }
-
-    // Something other than black is on the screen.
-    [[nodiscard]] bool drawing() const { return lit_pixels(x().screenshot()) > 0; }
 
     // Two screenshots in a row differ: the animation goes on.
     [[nodiscard]] bool still_animating() const {

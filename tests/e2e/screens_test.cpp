@@ -37,7 +37,8 @@ TEST(NoDisplay, SaysSoAndExitsWithOneWithinASecond) {
     EXPECT_EQ(program.standard_output(), "");
 }
 
-// The choice of screen, made by the library on a real X server with no GPU.
+// The choice of screen, made by the library on a real X server: its window framebuffer, unless a
+// renderer is named.
 struct Choice {
     const char* name;
     const char* render_driver;  // SDL_RENDER_DRIVER, or empty to leave it unset
@@ -51,7 +52,7 @@ std::ostream& operator<<(std::ostream& out, const Choice& c) {
 class ScreenChoice : public e2e::ProgramInX<640, 480>,
                      public ::testing::WithParamInterface<Choice> {};
 
-TEST_P(ScreenChoice, FollowsTheRendererOrItsNamedDriver) {
+TEST_P(ScreenChoice, IsTheWindowFramebufferUnlessARendererIsNamed) {
     auto options = x().program_options(elsewhere.path());
     options.set_environment.erase("SDL_RENDER_DRIVER");  // program_options unsets it otherwise
     if (*GetParam().render_driver != '\0') {
@@ -65,10 +66,36 @@ TEST_P(ScreenChoice, FollowsTheRendererOrItsNamedDriver) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ScreenChoice,
-    ::testing::Values(Choice{"software_gl_gives_the_window_surface", "", "window surface"},
+    ::testing::Values(Choice{"unnamed_gives_the_window_surface", "", "window surface"},
                       Choice{"named_opengl_gives_the_renderer", "opengl", "renderer"},
                       Choice{"named_software_gives_the_renderer", "software", "renderer"}),
     test_support::CaseName{});
+
+class NoGlDriver : public e2e::ProgramInX<640, 480> {};
+
+// The choice itself starts no GL driver: a program on the window framebuffer never maps one.
+TEST_F(NoGlDriver, IsLoadedOnTheWindowFramebuffer) {
+#ifndef __linux__
+    GTEST_SKIP() << "reads the mapped libraries from /proc";
+#endif
+    auto options = x().program_options(elsewhere.path());
+    options.set_environment.erase("SDL_RENDER_DRIVER");
+    options.set_environment.erase("LD_PRELOAD");  // the sanitizer run's preloaded GL driver
+    test_support::ChildProcess program({PLATTERFALL_BINARY}, options);
+    ASSERT_TRUE(
+        test_support::eventually([&] { return !program.running() || x().shows_program(); }, 20s));
+    ASSERT_TRUE(program.running()) << program.standard_error();
+
+    const std::string maps =
+        test_support::read_file("/proc/" + std::to_string(program.pid()) + "/maps");
+    for (const char* library : {"libGL", "libEGL", "_dri.so", "libLLVM"}) {
+        EXPECT_EQ(maps.find(library), std::string::npos) << library << " is mapped";
+    }
+    x().key("Escape");
+    const auto ending = program.wait_for(5s);
+    ASSERT_TRUE(ending);
+    EXPECT_EQ(ending->exit_code, 0) << program.standard_error();
+}
 
 long resident_kib(pid_t pid) {
     const auto status = test_support::read_file("/proc/" + std::to_string(pid) + "/status");

@@ -63,6 +63,14 @@ std::string keep_gl_driver_loaded() {
 
 }  // namespace
 
+int lit_pixels(const std::vector<test_support::Rgba>& shot) {
+    int lit = 0;
+    for (const auto& p : shot) {
+        lit += p.r != 0 || p.g != 0 || p.b != 0 ? 1 : 0;
+    }
+    return shot.empty() ? -1 : lit;
+}
+
 std::optional<std::string> XSession::missing_tools() {
     for (const char* tool : {"Xvfb", "xdotool", "import", "xmessage"}) {
         if (!test_support::find_program(tool)) {
@@ -142,6 +150,10 @@ test_support::ChildProcess::Options XSession::program_options(
     }
 #endif
     return options;
+}
+
+bool XSession::shows_program() const {
+    return !windows_named("Platterfall").empty() && lit_pixels(screenshot()) > 0;
 }
 
 std::vector<std::string> XSession::windows_named(const std::string& title) const {

@@ -10,6 +10,9 @@
 
 namespace e2e {
 
+// Pixels of a screenshot that are not black; -1 if no screenshot could be taken.
+int lit_pixels(const std::vector<test_support::Rgba>& shot);
+
 struct Geometry {
     int x = 0, y = 0, width = 0, height = 0;
 };
@@ -18,7 +21,7 @@ struct Geometry {
 class XSession {
   public:
     XSession(int width, int height);
-    ~XSession();
+    virtual ~XSession();
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
 
@@ -38,8 +41,11 @@ class XSession {
 
     // How the program is run on this display: as it chooses its screen, or, when the test's own
     // PLATTERFALL_E2E_RENDER_DRIVER names a driver, with SDL_RENDER_DRIVER set to it.
-    [[nodiscard]] test_support::ChildProcess::Options program_options(
+    [[nodiscard]] virtual test_support::ChildProcess::Options program_options(
         const std::filesystem::path& working_directory) const;
+
+    // The program's window is up and has drawn something other than black.
+    [[nodiscard]] virtual bool shows_program() const;
 
     // Visible windows whose title is exactly `title`.
     [[nodiscard]] std::vector<std::string> windows_named(const std::string& title) const;
@@ -55,9 +61,10 @@ class XSession {
     [[nodiscard]] std::unique_ptr<test_support::ChildProcess> start_client(
         std::vector<std::string> argv) const;
 
-  private:
+  protected:
     [[nodiscard]] test_support::ChildProcess::Options client_options() const;
 
+  private:
     std::unique_ptr<test_support::ChildProcess> server_;
     std::string display_;
     int width_;

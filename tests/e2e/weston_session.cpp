@@ -1,0 +1,79 @@
+#include "e2e/weston_session.hpp"
+
+#include <csignal>
+#include <stdexcept>
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+int black_pixels(const std::vector<test_support::Rgba>& shot) {
+    int black = 0;
+    for (const auto& p : shot) {
+        black += p.r == 0 && p.g == 0 && p.b == 0 ? 1 : 0;
+    }
+    return black;
+}
+
+}  // namespace
+
+std::optional<std::string> WestonSession::missing_tools() {
+    if (auto missing = XSession::missing_tools()) {
+        return missing;
+    }
+    if (!test_support::find_program("weston")) {
+        return std::string("weston is not installed");
+    }
+    return std::nullopt;
+}
+
+WestonSession::WestonSession(int width, int height) : XSession(width, height) {
+    // Wayland clients and weston refuse a runtime directory that others may enter.
+    fs::permissions(runtime_directory_.path(), fs::perms::owner_all, fs::perm_options::replace);
+    auto options = client_options();
+    options.set_environment["XDG_RUNTIME_DIR"] = runtime_directory_.path().string();
+    options.unset_environment = {"WAYLAND_DISPLAY", "WAYLAND_SOCKET"};
+    // No weston.ini of the user's; no fading to black when the test leaves the input idle.
+    weston_ = std::make_unique<test_support::ChildProcess>(
+        std::vector<std::string>{"weston", "--backend=x11-backend.so", "--use-pixman",
+                                 "--width=" + std::to_string(width),
+                                 "--height=" + std::to_string(height), "--socket=" + socket_,
+                                 "--idle-time=0", "--no-config"},
+        options);
+    // Ready once its shell has drawn the background over the whole output.
+    const bool ready = test_support::eventually(
+        [&] {
+            return !weston_->running() || (fs::exists(runtime_directory_.path() / socket_) &&
+                                           lit_pixels(screenshot()) > width * height / 2);
+        },
+        20s);
+    if (!ready || !weston_->running()) {
+        throw std::runtime_error("weston did not start: " + weston_->standard_error());
+    }
+}
+
+WestonSession::~WestonSession() {
+    weston_->send_signal(SIGTERM);
+    weston_->wait_for(5s);
+}
+
+test_support::ChildProcess::Options WestonSession::program_options(
+    const fs::path& working_directory) const {
+    auto options = XSession::program_options(working_directory);
+    options.set_environment.erase("DISPLAY");  // a Wayland client only: no way back to the X server
+    options.unset_environment.emplace_back("DISPLAY");
+    options.set_environment["SDL_VIDEODRIVER"] = "wayland";
+    options.set_environment["WAYLAND_DISPLAY"] = socket_;
+    options.set_environment["XDG_RUNTIME_DIR"] = runtime_directory_.path().string();
+    return options;
+}
+
+bool WestonSession::shows_program() const {
+    const auto shot = screenshot();
+    return black_pixels(shot) > width() * height() / 4 && lit_pixels(shot) > 0;
+}
+
+}  // namespace e2e

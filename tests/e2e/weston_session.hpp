@@ -1,0 +1,36 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "e2e/x_session.hpp"
+
+namespace e2e {
+
+// Weston, drawing in software (pixman) into a window of a private Xvfb that it fills, with its
+// own socket in a private XDG_RUNTIME_DIR. Screenshots of the Xvfb show weston's output, and
+// keys and clicks sent to the Xvfb reach weston's clients. The program runs as a Wayland client.
+class WestonSession final : public XSession {
+  public:
+    WestonSession(int width, int height);
+    ~WestonSession() override;
+
+    // Empty when everything XSession needs and weston are there; otherwise what is missing.
+    static std::optional<std::string> missing_tools();
+
+    [[nodiscard]] test_support::ChildProcess::Options program_options(
+        const std::filesystem::path& working_directory) const override;
+
+    // Weston's own background has next to no black: the program is up once a quarter of the
+    // output is black, and something else is drawn.
+    [[nodiscard]] bool shows_program() const override;
+
+  private:
+    test_support::TempDir runtime_directory_;
+    std::string socket_ = "platterfall-test";
+    std::unique_ptr<test_support::ChildProcess> weston_;
+};
+
+}  // namespace e2e

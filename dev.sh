@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The two ways in: `./dev.sh run` builds and starts the program, `./dev.sh test` builds it three
-# ways (g++ strict, clang++ strict, sanitizers) and runs the whole suite. Each first installs
+# ways (g++ strict, clang++ strict, sanitizers), runs the whole suite, and fuzzes the picture
+# loader for a minute. Each first installs
 # whatever this machine lacks (Debian/Ubuntu through apt-get, macOS through Homebrew).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -93,6 +94,9 @@ case "${1:-}" in
             fi
             ctest --preset "$test_preset" -j "$JOBS"
         done
+        say "fuzzing the picture loader"
+        build fuzz
+        scripts/run-fuzz
         ;;
     bench)
         install_for bench

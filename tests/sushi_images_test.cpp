@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
+
 #include "media/sdl_error.hpp"
+#include "sprites/picture_file.hpp"
 #include "support/broken_pictures.hpp"
 #include "support/case_name.hpp"
 #include "support/child_process.hpp"
@@ -89,6 +95,73 @@ TEST_F(ImageSetTest, KeepsAlphaAndScalesWithoutSmoothing) {
     }
 }
 
+// Decoders hand over pictures in many formats: each is scaled in its own and converted after.
+struct SourceFormat {
+    const char* name;
+    Uint32 format;
+    bool colour_key;  // the right half's colour is the transparent one
+};
+
+std::ostream& operator<<(std::ostream& out, const SourceFormat& source) {
+    return out << source.name;
+}
+
+class ScaledFromFormat : public ::testing::TestWithParam<SourceFormat> {};
+
+TEST_P(ScaledFromFormat, KeepsColoursAndTransparencyAt80By80) {
+    // 160 x 40: the left half red, the right half blue, which is see-through where the format
+    // can say so (alpha or a colour key). Squeezed and stretched, the halves stay hard-edged.
+    const auto& source = GetParam();
+    platterfall::SurfacePtr picture{
+        SDL_CreateRGBSurfaceWithFormat(0, 160, 40, SDL_BITSPERPIXEL(source.format), source.format)};
+    ASSERT_TRUE(picture) << SDL_GetError();
+    if (SDL_ISPIXELFORMAT_INDEXED(source.format)) {
+        const SDL_Color entries[2] = {{255, 0, 0, 255}, {0, 0, 255, 255}};
+        ASSERT_EQ(SDL_SetPaletteColors(picture->format->palette, entries, 0, 2), 0);
+    }
+    const bool alpha = SDL_ISPIXELFORMAT_ALPHA(source.format);
+    const Uint32 red = SDL_MapRGBA(picture->format, 255, 0, 0, 255);
+    const Uint32 blue = SDL_MapRGBA(picture->format, 0, 0, 255, alpha ? 64 : 255);
+    const SDL_Rect left{0, 0, 80, 40};
+    const SDL_Rect right{80, 0, 80, 40};
+    ASSERT_EQ(SDL_FillRect(picture.get(), &left, red), 0);
+    ASSERT_EQ(SDL_FillRect(picture.get(), &right, blue), 0);
+    if (source.colour_key) {
+        ASSERT_EQ(SDL_SetColorKey(picture.get(), SDL_TRUE, blue), 0);
+    }
+
+    const auto scaled = platterfall::scale_picture(std::move(picture), 80, 80, "\"fixture\"");
+
+    ASSERT_EQ(scaled->w, 80);
+    ASSERT_EQ(scaled->h, 80);
+    ASSERT_EQ(scaled->format->format, SDL_PIXELFORMAT_ARGB8888);
+    const Uint8 blue_alpha = source.colour_key ? 0 : alpha ? 64 : 255;
+    for (int y = 0; y < 80; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(
+            static_cast<const Uint8*>(scaled->pixels) + y * scaled->pitch);
+        for (int x = 0; x < 80; ++x) {
+            Rgba seen;
+            SDL_GetRGBA(row[x], scaled->format, &seen.r, &seen.g, &seen.b, &seen.a);
+            const Rgba expected = x < 40 ? RED : Rgba{0, 0, 255, blue_alpha};
+            if (expected.a == 0) {
+                ASSERT_EQ(seen.a, 0) << "at " << x << ", " << y;
+            } else {
+                ASSERT_EQ(seen, expected) << "at " << x << ", " << y;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, ScaledFromFormat,
+    ::testing::Values(SourceFormat{"rgba32", SDL_PIXELFORMAT_RGBA32, false},
+                      SourceFormat{"argb8888", SDL_PIXELFORMAT_ARGB8888, false},
+                      SourceFormat{"rgb24", SDL_PIXELFORMAT_RGB24, false},
+                      SourceFormat{"rgb24_colour_key", SDL_PIXELFORMAT_RGB24, true},
+                      SourceFormat{"palette", SDL_PIXELFORMAT_INDEX8, false},
+                      SourceFormat{"palette_colour_key", SDL_PIXELFORMAT_INDEX8, true}),
+    test_support::CaseName{});
+
 class BrokenPictureTest : public ImageSetTest,
                           public ::testing::WithParamInterface<test_support::BrokenPicture> {};
 
@@ -164,5 +237,49 @@ TEST_F(ImageSetTest, APictureAtTheSideLimitLoadsAt80By80) {
     EXPECT_EQ(pixel(40, 0), BLUE);
     EXPECT_EQ(pixel(79, 79), BLUE);
 }
+
+// Every input the fuzzer starts from or has found: a picture of 80 x 80, or an SdlError.
+std::vector<std::string> fuzz_fixtures() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(PLATTERFALL_FUZZ_FIXTURES)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class FuzzFixture : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(FuzzFixture, EndsInAPictureOrAnError) {
+    const std::string bytes =
+        test_support::read_file(fs::path(PLATTERFALL_FUZZ_FIXTURES) / GetParam());
+    if (bytes.empty()) {
+        GTEST_SKIP() << "no stream is made of nothing; files are checked for that first";
+    }
+    const platterfall::RWopsPtr stream{
+        SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()))};
+    ASSERT_TRUE(stream) << SDL_GetError();
+    try {
+        const auto image = platterfall::scale_picture(
+            platterfall::decode_picture(*stream, "\"fixture\""), 80, 80, "\"fixture\"");
+        EXPECT_EQ(image->w, 80);
+        EXPECT_EQ(image->h, 80);
+        EXPECT_EQ(image->format->format, SDL_PIXELFORMAT_ARGB8888);
+    } catch (const platterfall::SdlError& error) {
+        EXPECT_NE(error.call().find("(\"fixture\")"), std::string::npos) << error.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, FuzzFixture, ::testing::ValuesIn(fuzz_fixtures()),
+                         [](const ::testing::TestParamInfo<std::string>& fixture) {
+                             std::string name = fixture.param;
+                             std::replace_if(
+                                 name.begin(), name.end(),
+                                 [](char c) {
+                                     return std::isalnum(static_cast<unsigned char>(c)) == 0;
+                                 },
+                                 '_');
+                             return name;
+                         });
 
 }  // namespace

@@ -80,7 +80,7 @@ std::uint32_t big_endian(const Uint8* bytes) {
 }
 
 // A PNG begins with its 8-byte signature and then the IHDR chunk: length, "IHDR", width, height.
-void check_claimed_size(SDL_RWops& stream, const std::string& name, const std::string& call) {
+void check_claimed_size(SDL_RWops& stream, const std::string& call) {
     constexpr std::array<Uint8, 8> signature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     std::array<Uint8, 24> header{};
     const std::size_t got = SDL_RWread(&stream, header.data(), 1, header.size());
@@ -99,6 +99,41 @@ void check_claimed_size(SDL_RWops& stream, const std::string& name, const std::s
                       " pixels, more than a picture may have (" + std::to_string(MAX_PICTURE_SIDE) +
                       " on a side, " + std::to_string(MAX_PICTURE_PIXELS) + " in all)");
     }
+}
+
+// SDL_image's decoder does not notice a read that comes up short, and goes on over stale bytes:
+// for a chunk that runs past the end of the file, up to 2 GiB of them, which takes seconds, and
+// for a file that ends before its image, for ever. So the chunks are walked first, and must each
+// fit in the file and lead to IEND within it; the decoder then never reads past the end.
+void check_chunks(SDL_RWops& stream, const std::string& name, const std::string& call) {
+    constexpr Sint64 FIRST_CHUNK = 8;       // after the signature
+    constexpr Sint64 LENGTH_TYPE_CRC = 12;  // what a chunk holds besides its data
+    constexpr std::uint32_t MOST_LENGTH = 0x7fffffffU;
+    const Sint64 size = SDL_RWsize(&stream);
+    if (size < 0) {
+        throw SdlError("SDL_RWsize(" + name + ")");
+    }
+    for (Sint64 at = FIRST_CHUNK;;) {
+        if (at + LENGTH_TYPE_CRC > size) {
+            throw SdlError(call, "a PNG file that ends before its last chunk (IEND)");
+        }
+        std::array<Uint8, 8> head{};
+        if (SDL_RWseek(&stream, at, RW_SEEK_SET) != at ||
+            SDL_RWread(&stream, head.data(), 1, head.size()) != head.size()) {
+            throw SdlError("SDL_RWread(" + name + ")");
+        }
+        const std::uint32_t length = big_endian(head.data());
+        const std::string type(reinterpret_cast<const char*>(head.data()) + 4, 4);
+        if (length > MOST_LENGTH || at + LENGTH_TYPE_CRC + length > size) {
+            throw SdlError(call, "a PNG chunk runs past the end of the file (a " +
+                                     std::to_string(length) + "-byte chunk at byte " +
+                                     std::to_string(at) + ")");
+        }
+        if (type == "IEND") {
+            break;
+        }
+        at += LENGTH_TYPE_CRC + length;
+    }
     if (SDL_RWseek(&stream, 0, RW_SEEK_SET) != 0) {
         throw SdlError("SDL_RWseek(" + name + ")");
     }
@@ -114,6 +149,17 @@ std::string quoted(const std::filesystem::path& path) {
     return text;
 }
 
+SurfacePtr decode_picture(SDL_RWops& stream, const std::string& name) {
+    const std::string call = "IMG_LoadPNG_RW(" + name + ")";
+    check_claimed_size(stream, call);
+    check_chunks(stream, name, call);
+    SurfacePtr decoded{IMG_LoadPNG_RW(&stream)};
+    if (!decoded) {
+        throw SdlError(call, IMG_GetError());
+    }
+    return decoded;
+}
+
 SurfacePtr decode_picture_file(const std::filesystem::path& path) {
     const std::string name = quoted(path);
     FilePtr file = open_regular_file(path, "open(" + name + ")");
@@ -123,14 +169,7 @@ SurfacePtr decode_picture_file(const std::filesystem::path& path) {
         throw SdlError("SDL_RWFromFP(" + name + ")");
     }
     (void)file.release();  // the stream closes it now
-
-    const std::string call = "IMG_LoadPNG_RW(" + name + ")";
-    check_claimed_size(*stream, name, call);
-    SurfacePtr decoded{IMG_LoadPNG_RW(stream.get())};
-    if (!decoded) {
-        throw SdlError(call, IMG_GetError());
-    }
-    return decoded;
+    return decode_picture(*stream, name);
 }
 
 }  // namespace platterfall

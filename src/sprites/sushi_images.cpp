@@ -31,28 +31,39 @@ std::filesystem::path program_directory() {
     return std::filesystem::path{base.get()};
 }
 
-SurfacePtr load_scaled_surface(const std::filesystem::path& path, int width, int height) {
-    const std::string name = quoted(path);
-
-    SurfacePtr loaded = decode_picture_file(path);
-
-    SurfacePtr converted{SDL_ConvertSurfaceFormat(loaded.get(), IMAGE_FORMAT, 0)};
-    if (!converted) {
-        throw SdlError("SDL_ConvertSurfaceFormat(" + name + ")");
-    }
-    loaded.reset();  // the converted copy has the pixels now
-
-    SurfacePtr scaled{SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, IMAGE_FORMAT)};
+SurfacePtr scale_picture(SurfacePtr picture, int width, int height, const std::string& name) {
+    // Stretched in the picture's own format, so that only the small copy is converted: a large
+    // picture never has a second full-size copy beside it.
+    SurfacePtr scaled{SDL_CreateRGBSurfaceWithFormat(
+        0, width, height, picture->format->BitsPerPixel, picture->format->format)};
     if (!scaled) {
         throw SdlError("SDL_CreateRGBSurfaceWithFormat(" + name + ")");
     }
-    // A plain copy, alpha included: with blending off, SDL_BlitScaled is a nearest-neighbour
-    // stretch, and width and height are scaled independently.
-    if (SDL_SetSurfaceBlendMode(converted.get(), SDL_BLENDMODE_NONE) != 0 ||
-        SDL_BlitScaled(converted.get(), nullptr, scaled.get(), nullptr) != 0) {
-        throw SdlError("SDL_BlitScaled(" + name + ")");
+    if (picture->format->palette != nullptr &&
+        SDL_SetSurfacePalette(scaled.get(), picture->format->palette) != 0) {
+        throw SdlError("SDL_SetSurfacePalette(" + name + ")");
     }
-    return scaled;  // the converted copy goes now: the scaled one has the pixels
+    // A transparent colour (a palette entry, say) stays transparent after the conversion.
+    Uint32 key = 0;
+    if (SDL_GetColorKey(picture.get(), &key) == 0 &&
+        SDL_SetColorKey(scaled.get(), SDL_TRUE, key) != 0) {
+        throw SdlError("SDL_SetColorKey(" + name + ")");
+    }
+    // Nearest neighbour, no smoothing; width and height are scaled independently.
+    if (SDL_SoftStretch(picture.get(), nullptr, scaled.get(), nullptr) != 0) {
+        throw SdlError("SDL_SoftStretch(" + name + ")");
+    }
+    picture.reset();  // the scaled copy has what is needed of the pixels now
+
+    SurfacePtr converted{SDL_ConvertSurfaceFormat(scaled.get(), IMAGE_FORMAT, 0)};
+    if (!converted) {
+        throw SdlError("SDL_ConvertSurfaceFormat(" + name + ")");
+    }
+    return converted;
+}
+
+SurfacePtr load_scaled_surface(const std::filesystem::path& path, int width, int height) {
+    return scale_picture(decode_picture_file(path), width, height, quoted(path));
 }
 
 Image load_image(Screen& screen, const std::filesystem::path& path, int width, int height) {

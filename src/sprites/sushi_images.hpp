@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <stdexcept>
+#include <string>
 
 #include "media/screen.hpp"
 #include "media/sdl_handles.hpp"
@@ -36,6 +37,10 @@ ImageSet load_sushi_images(Screen& screen, const std::filesystem::path& director
 
 // The same, from the program's own directory.
 ImageSet load_sushi_images(Screen& screen);
+
+// A decoded picture as a 32-bit ARGB surface, scaled to width x height without smoothing; the
+// picture is freed as soon as its scaled copy exists. Errors end in `name`.
+SurfacePtr scale_picture(SurfacePtr picture, int width, int height, const std::string& name);
 
 // One picture from a file as a 32-bit ARGB surface, scaled to width x height without smoothing.
 // Errors name the file.

@@ -4,6 +4,7 @@
 
 #include "e2e/program_copy.hpp"
 #include "e2e/program_in_x.hpp"
+#include "sprites/picture_file.hpp"
 #include "support/broken_pictures.hpp"
 #include "support/case_name.hpp"
 
@@ -150,6 +151,54 @@ TEST_P(UnusablePicture, IsNamedOnStandardErrorWithStatusOneAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Table, UnusablePicture, ::testing::ValuesIn(test_support::BROKEN_PICTURES),
                          test_support::CaseName{});
+
+// Two runs side by side: with the shipped pictures, and with the largest picture the loader
+// takes in place of one of them.
+class PicturePeak : public e2e::ProgramInX<1280, 720> {
+  protected:
+    // The peak resident memory of a run that shows its pictures and is then ended by Escape.
+    long peak_kib(const e2e::ProgramCopy& program) {
+        auto running = start_and_wait(program.binary());
+        x().key("Escape");
+        const auto ending = running->wait_for(10s);
+        EXPECT_TRUE(ending && ending->exit_code == 0) << running->standard_error();
+        return ending ? ending->peak_resident_kib : -1;
+    }
+
+    static void copy_shipped_pictures(const e2e::ProgramCopy& program) {
+        const fs::path shipped = fs::path(PLATTERFALL_BINARY).parent_path();
+        for (int number = 1; number <= 5; ++number) {
+            fs::copy_file(shipped / program.picture(number).filename(), program.picture(number),
+                          fs::copy_options::overwrite_existing);
+        }
+    }
+};
+
+TEST_F(PicturePeak, TheLargestPictureRaisesThePeakByNoMoreThanItsDecodedSize) {
+#ifdef PLATTERFALL_SANITIZED
+    GTEST_SKIP() << "the sanitizers' shadow memory counts as resident";
+#endif
+    e2e::ProgramCopy shipped;
+    copy_shipped_pictures(shipped);
+    e2e::ProgramCopy largest;
+    copy_shipped_pictures(largest);
+    // 16384 x 4096, fully transparent: exactly the most pixels a picture may have, in a few
+    // hundred KB.
+    test_support::write_png(largest.picture(2), 16384, 4096, [](int, int) {
+        return Rgba{0, 0, 0, 0};
+    });
+    ASSERT_LT(fs::file_size(largest.picture(2)), 1024U * 1024U);
+
+    const long with_shipped = peak_kib(shipped);
+    const long with_largest = peak_kib(largest);
+
+    constexpr long PROMISE_KIB = static_cast<long>(platterfall::MAX_PICTURE_BYTES / 1024);
+    RecordProperty("peak_with_shipped_kib", static_cast<int>(with_shipped));
+    RecordProperty("peak_with_largest_kib", static_cast<int>(with_largest));
+    EXPECT_LE(with_largest, with_shipped + PROMISE_KIB)
+        << "with the shipped pictures " << with_shipped << " KiB";
+    EXPECT_GT(with_largest, with_shipped + PROMISE_KIB / 2) << "the large picture was not decoded";
+}
 
 // PNGs as other tools write them: palette, grey, grey with alpha, no alpha, 16 bits, interlaced.
 struct Flavour {

@@ -1,6 +1,7 @@
 #include "e2e/weston_session.hpp"
 
 #include <csignal>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace e2e {
@@ -68,6 +69,14 @@ test_support::ChildProcess::Options WestonSession::program_options(
     options.set_environment["SDL_VIDEODRIVER"] = "wayland";
     options.set_environment["WAYLAND_DISPLAY"] = socket_;
     options.set_environment["XDG_RUNTIME_DIR"] = runtime_directory_.path().string();
+#ifdef PLATTERFALL_SANITIZED
+    // SDL 2.26's Wayland video and Mesa's EGL, unloaded before the end and so not nameable in a
+    // suppression, leave a few blocks behind at exit. Leaks are looked for in the X runs, on the
+    // same code of the program's own; here the rest of the sanitizers' checks run.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    options.set_environment["ASAN_OPTIONS"] =
+        std::string(asan == nullptr ? "" : asan) + ":detect_leaks=0";
+#endif
     return options;
 }
 

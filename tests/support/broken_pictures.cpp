@@ -91,6 +91,20 @@ const std::vector<BrokenPicture> BROKEN_PICTURES = {
      ""},
     {"png_signature_only", [](const fs::path& path) { write_file(path, "\x89PNG\r\n\x1a\n"); },
      "without its header"},
+    {"ends_after_its_header",
+     [](const fs::path& path) {
+         const std::string header = big_endian(8) + big_endian(8) + std::string{8, 6, 0, 0, 0};
+         write_file(path, "\x89PNG\r\n\x1a\n" + chunk("IHDR", header));
+     },
+     "ends before its last chunk (IEND)"},
+    {"chunk_past_the_end",
+     [](const fs::path& path) {
+         // A text chunk that claims nearly 2 GiB, in a file of a few dozen bytes.
+         const std::string header = big_endian(8) + big_endian(8) + std::string{8, 6, 0, 0, 0};
+         write_file(path, "\x89PNG\r\n\x1a\n" + chunk("IHDR", header) + big_endian(0x7ffffff0U) +
+                              "tEXtComment");
+     },
+     "runs past the end of the file"},
     {"claims_60000_by_60000",
      [](const fs::path& path) { write_file(path, png_claiming(60000, 60000)); },
      "claims 60000 x 60000 pixels"},

@@ -18,7 +18,8 @@ struct BrokenPicture {
 std::ostream& operator<<(std::ostream& out, const BrokenPicture& broken);
 
 // A directory, a pipe, a socket, links to endless devices, an empty file, text, a truncated PNG, a
-// PNG signature with nothing after it, and a 1 KB PNG that claims 60000 x 60000 pixels.
+// PNG signature with nothing after it, a PNG that ends after its header, a PNG with a chunk that
+// claims more than the file holds, and a 1 KB PNG that claims 60000 x 60000 pixels.
 extern const std::vector<BrokenPicture> BROKEN_PICTURES;
 
 // A small but well-formed PNG (valid chunks and checksums) whose header claims width x height,

@@ -1,10 +1,27 @@
 #include "media/window_surface_screen.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "media/sdl_error.hpp"
 
 namespace platterfall {
+
+namespace {
+
+// The erasing is of thirty small rectangles that the blits read straight back. SDL_FillRect writes
+// 32-bit pixels with stores that bypass the cache, so each blit then waits on memory; plain stores
+// leave the rows in the cache for it.
+void erase(SDL_Surface& surface, const std::vector<SDL_Rect>& rects, Uint32 pixel) {
+    for (const SDL_Rect& rect : rects) {
+        auto* row = static_cast<Uint8*>(surface.pixels) + rect.y * surface.pitch;
+        for (int y = 0; y < rect.h; ++y, row += surface.pitch) {
+            std::fill_n(reinterpret_cast<Uint32*>(row) + rect.x, rect.w, pixel);
+        }
+    }
+}
+
+}  // namespace
 
 WindowSurfaceScreen::WindowSurfaceScreen(SDL_Window& window) : window_(window) {}
 
@@ -36,7 +53,10 @@ void WindowSurfaceScreen::fill(SDL_Color color) {
             throw SdlError("SDL_FillRect");
         }
     } else {
-        if (SDL_FillRects(surface_, drawn_.data(), static_cast<int>(drawn_.size()), pixel) != 0) {
+        if (surface_->format->BytesPerPixel == 4) {
+            erase(*surface_, drawn_, pixel);
+        } else if (SDL_FillRects(surface_, drawn_.data(), static_cast<int>(drawn_.size()), pixel) !=
+                   0) {
             throw SdlError("SDL_FillRects");
         }
         std::swap(erased_, drawn_);

@@ -102,9 +102,9 @@ void check_claimed_size(SDL_RWops& stream, const std::string& call) {
 }
 
 // SDL_image's decoder does not notice a read that comes up short, and goes on over stale bytes:
-// for a chunk that runs past the end of the file, up to 2 GiB of them, which takes seconds, and
-// for a file that ends before its image, for ever. So the chunks are walked first, and must each
-// fit in the file and lead to IEND within it; the decoder then never reads past the end.
+// a file with a chunk that runs past its end, or one that ends before its image, held it for more
+// than a quarter of an hour. So the chunks are walked first, and must each fit in the file and
+// lead to IEND within it; the decoder then never reads past the end.
 void check_chunks(SDL_RWops& stream, const std::string& name, const std::string& call) {
     constexpr Sint64 FIRST_CHUNK = 8;       // after the signature
     constexpr Sint64 LENGTH_TYPE_CRC = 12;  // what a chunk holds besides its data

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The two ways in: `./dev.sh run` builds and starts the program, `./dev.sh test` builds it three
-# ways (g++ strict, clang++ strict, sanitizers), runs the whole suite, and fuzzes the picture
-# loader for a minute. Each first installs
-# whatever this machine lacks (Debian/Ubuntu through apt-get, macOS through Homebrew).
+# The two ways in: `./dev.sh run` builds and starts the program, `./dev.sh test` builds it for
+# Windows (on Linux, tested under Wine) and three more ways (g++ strict, clang++ strict,
+# sanitizers), runs the whole suite, and fuzzes the picture loader for a minute. Each first
+# installs whatever this machine lacks (Debian/Ubuntu through apt-get, macOS through Homebrew).
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -15,11 +15,12 @@ as_root() {
 }
 
 # Debian packages for building and running; the test set adds the X server and its tools, weston
-# for the Wayland tests, and what the packaging tests use: the desktop validators, lintian,
-# dpkg-dev for the package's Depends, and the icon tools.
+# for the Wayland tests, what the packaging tests use (the desktop validators, lintian, dpkg-dev
+# for the package's Depends and for fetching SDL's sources, the icon tools), and the Windows
+# cross-build with Wine to run it.
 DEB_BUILD=(g++ clang cmake pkg-config libsdl2-dev libsdl2-image-dev libgtest-dev)
 DEB_TEST=(xvfb xdotool imagemagick x11-utils weston desktop-file-utils appstream lintian dpkg-dev
-    icnsutils librsvg2-bin)
+    icnsutils icoutils librsvg2-bin python3 g++-mingw-w64-x86-64-posix googletest wine wine64)
 DEB_BENCH=(xvfb x11-utils weston python3 util-linux)
 BREW_BUILD=(cmake pkg-config sdl2 sdl2_image googletest)
 
@@ -84,6 +85,16 @@ case "${1:-}" in
         ;;
     test)
         install_for test
+        if [ "$(uname -s)" = Linux ]; then
+            say "building for Windows and testing under Wine"
+            scripts/build-windows-deps
+            build windows
+            ctest --preset windows -j "$JOBS"
+            (cd build/windows && cpack -G ZIP >/dev/null)
+            # The end-to-end tests of every build below run this ZIP under Wine.
+            PLATTERFALL_WINDOWS_ZIP=$(ls "$PWD"/build/windows/platterfall-*-win64.zip)
+            export PLATTERFALL_WINDOWS_ZIP
+        fi
         for preset in strict clang sanitize; do
             say "building and testing: $preset"
             build "$preset"

@@ -7,7 +7,17 @@ set(PLATTERFALL_APP_ID "org.platterfall.Platterfall")
 set(PLATTERFALL_RELEASE_DATE "2026-12-18")  # of PROJECT_VERSION, for the metainfo's release
 set(PLATTERFALL_ICONS "${PROJECT_SOURCE_DIR}/assets/icons")
 
-if(APPLE)
+if(WIN32)
+    # The ZIP: the program, SDL's DLLs and the pictures side by side, and the licences.
+    install(TARGETS platterfall RUNTIME DESTINATION .)
+    install(FILES ${PLATTERFALL_PICTURES} ${PLATTERFALL_DLLS} DESTINATION .)
+    install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION . RENAME LICENSE.txt)
+    foreach(notice SDL2 SDL2_image stb_image)
+        find_file(PLATTERFALL_${notice}_NOTICE ${notice}-LICENSE.txt REQUIRED NO_DEFAULT_PATH
+            PATHS ${CMAKE_PREFIX_PATH})
+        install(FILES "${PLATTERFALL_${notice}_NOTICE}" DESTINATION .)
+    endforeach()
+elseif(APPLE)
     set(PLATTERFALL_BUNDLE "Platterfall.app/Contents")
     configure_file("${PROJECT_SOURCE_DIR}/cmake/Info.plist.in" "${PROJECT_BINARY_DIR}/Info.plist" @ONLY)
     install(TARGETS platterfall RUNTIME DESTINATION "${PLATTERFALL_BUNDLE}/MacOS")
@@ -65,6 +75,11 @@ set(CPACK_PACKAGE_VENDOR "Platterfall")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_GENERATOR "TGZ")
+if(WIN32)
+    set(CPACK_GENERATOR "ZIP")
+    set(CPACK_PACKAGE_FILE_NAME "platterfall-${PROJECT_VERSION}-win64")
+    set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+endif()
 # cpack -G DEB: platterfall_<version>_<arch>.deb, installed under /usr, its Depends worked out
 # from the binary by dpkg-shlibdeps (dpkg-dev).
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -11,7 +11,7 @@
 #include "sprites/picture_file.hpp"
 #include "support/broken_pictures.hpp"
 #include "support/case_name.hpp"
-#include "support/child_process.hpp"
+#include "support/files.hpp"
 #include "support/sdl_fixtures.hpp"
 
 namespace {
@@ -72,6 +72,33 @@ TEST_F(ImageSetTest, LoadsFivePicturesOfAnySizeAt80By80InFileOrder) {
         show_raw(images[i]);
         EXPECT_EQ(pixel(0, 0), colours[i]);
         EXPECT_EQ(pixel(79, 79), colours[i]);
+    }
+}
+
+TEST_F(ImageSetTest, LoadsFromAFolderWithNonAsciiCharactersInItsName) {
+    const fs::path folder_named{u8"pictures-\u00fc-\u5bff\u53f8"};
+    const fs::path pictures = folder.path() / folder_named;
+    fs::create_directory(pictures);
+    for (int i = 1; i <= 5; ++i) {
+        test_support::write_solid_png(pictures / ("sushi" + std::to_string(i) + ".png"), 4, 4,
+                                      BLUE);
+    }
+
+    const ImageSet images = load_sushi_images(screen(), pictures);
+
+    ASSERT_EQ(images.size(), 5U);
+    show_raw(images[4]);
+    EXPECT_EQ(pixel(40, 40), BLUE);
+    // Errors name such a file in UTF-8.
+    fs::remove(pictures / "sushi2.png");
+    fs::create_directory(pictures / "sushi2.png");
+    try {
+        (void)load_sushi_images(screen(), pictures);
+        FAIL() << "a directory must not load";
+    } catch (const platterfall::SdlError& error) {
+        EXPECT_NE(std::string(error.what()).find("pictures-\xc3\xbc-\xe5\xaf\xbf\xe5\x8f\xb8"),
+                  std::string::npos)
+            << error.what();
     }
 }
 

@@ -1,18 +1,20 @@
 #include <exception>
-#include <iostream>
+#include <string>
 
+#include "app/console.hpp"
 #include "app/program.hpp"
 #include "media/sdl_error.hpp"
 #include "sprites/sushi_images.hpp"
 
-int main() {
+// SDL's main, so that on Windows the same entry serves a windowed program.
+int main(int, char**) {
     try {
         platterfall::run_program();
         return 0;
     } catch (const platterfall::MissingImage& missing) {
-        std::cout << missing.what() << '\n';
+        platterfall::write_output_line(missing.what());
     } catch (const std::exception& failure) {
-        std::cerr << "platterfall: " << failure.what() << '\n';
+        platterfall::write_error_line(std::string("platterfall: ") + failure.what());
     }
     return 1;
 }

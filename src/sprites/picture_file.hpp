@@ -16,6 +16,9 @@ inline constexpr std::uint64_t MAX_PICTURE_BYTES = 4 * MAX_PICTURE_PIXELS;  // 2
 // Nor may one side be longer than this, however thin the picture is.
 inline constexpr std::uint64_t MAX_PICTURE_SIDE = 16384;
 
+// A path as UTF-8, on every system.
+std::string utf8(const std::filesystem::path& path);
+
 // How errors name a file: its path in double quotes.
 std::string quoted(const std::filesystem::path& path);
 

@@ -28,7 +28,8 @@ std::filesystem::path program_directory() {
     if (!base) {
         throw SdlError("SDL_GetBasePath");
     }
-    return std::filesystem::path{base.get()};
+    // SDL gives UTF-8 everywhere; a plain char path would be read in the ANSI code page on Windows.
+    return std::filesystem::path{reinterpret_cast<const char8_t*>(base.get())};
 }
 
 SurfacePtr scale_picture(SurfacePtr picture, int width, int height, const std::string& name) {

@@ -1,15 +1,17 @@
 #include "support/broken_pictures.hpp"
 
+#ifndef _WIN32
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 #include <array>
 #include <cstring>
 #include <stdexcept>
 
-#include "support/child_process.hpp"
+#include "support/files.hpp"
 #include "support/sdl_fixtures.hpp"
 
 namespace test_support {
@@ -39,6 +41,7 @@ std::string chunk(const std::string& type, const std::string& data) {
            big_endian(crc32(type + data));
 }
 
+#ifndef _WIN32
 void make_socket(const fs::path& path) {
     const int descriptor = socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};
@@ -54,6 +57,7 @@ void make_socket(const fs::path& path) {
         throw std::runtime_error("can't bind a socket at " + name);
     }
 }
+#endif
 
 }  // namespace
 
@@ -73,12 +77,14 @@ std::ostream& operator<<(std::ostream& out, const BrokenPicture& broken) {
 
 const std::vector<BrokenPicture> BROKEN_PICTURES = {
     {"directory", [](const fs::path& path) { fs::create_directory(path); }, "a directory"},
+#ifndef _WIN32  // what only POSIX file systems hold
     {"named_pipe", [](const fs::path& path) { mkfifo(path.c_str(), 0644); }, "a named pipe"},
     {"socket", make_socket, "a socket"},
     {"link_to_dev_zero", [](const fs::path& path) { fs::create_symlink("/dev/zero", path); },
      "a character device"},
     {"link_to_dev_urandom", [](const fs::path& path) { fs::create_symlink("/dev/urandom", path); },
      "a character device"},
+#endif
     {"empty", [](const fs::path& path) { write_file(path, ""); }, "not a PNG file"},
     {"text", [](const fs::path& path) { write_file(path, "this is not a picture\n"); },
      "not a PNG file"},

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/files.hpp"
+
 namespace test_support {
 
 // How a child ended: exit_code for a normal exit, signal for a kill; and the most memory it held.
@@ -73,23 +75,6 @@ bool eventually(Condition condition, std::chrono::milliseconds limit) {
     }
     return true;
 }
-
-// A fresh empty directory, removed with everything in it when this goes.
-class TempDir {
-  public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
-
-std::string read_file(const std::filesystem::path& path);
-void write_file(const std::filesystem::path& path, const std::string& bytes);
 
 // Where `name` would be run from: itself if it has a slash, else the first match on PATH.
 std::optional<std::filesystem::path> find_program(const std::string& name);

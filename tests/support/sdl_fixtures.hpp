@@ -68,7 +68,9 @@ void write_png(const std::filesystem::path& path, int width, int height, Paint p
             at[3] = colour.a;
         }
     }
-    ASSERT_EQ(IMG_SavePNG(surface.get(), path.string().c_str()), 0) << SDL_GetError();
+    const std::u8string name = path.u8string();  // SDL takes UTF-8 paths on every system
+    ASSERT_EQ(IMG_SavePNG(surface.get(), reinterpret_cast<const char*>(name.c_str())), 0)
+        << SDL_GetError();
 }
 
 }  // namespace test_support

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "e2e/x_session.hpp"
+#include "support/broken_pictures.hpp"
+#include "support/case_name.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+constexpr int W = 1024;
+constexpr int H = 768;
+
+// The Windows ZIP that the test command cross-builds, named by PLATTERFALL_WINDOWS_ZIP, unpacked
+// and run under Wine (scripts/wine-run) in a private Xvfb.
+const char* windows_zip() {
+    const char* zip = std::getenv("PLATTERFALL_WINDOWS_ZIP");
+    return zip != nullptr && *zip != '\0' ? zip : nullptr;
+}
+
+class WindowsProgram : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        if (windows_zip() != nullptr && !e2e::XSession::missing_tools()) {
+            session_ = std::make_unique<e2e::XSession>(W, H);
+        }
+    }
+    static void TearDownTestSuite() { session_.reset(); }
+
+    void SetUp() override {
+        if (windows_zip() == nullptr) {
+            GTEST_SKIP() << "no Windows build: PLATTERFALL_WINDOWS_ZIP names none";
+        }
+        if (const auto missing = e2e::XSession::missing_tools()) {
+            GTEST_SKIP() << *missing;
+        }
+        const auto unpacked =
+            test_support::run_to_end({CMAKE_COMMAND, "-E", "chdir", package.path().string(),
+                                      CMAKE_COMMAND, "-E", "tar", "xf", windows_zip()},
+                                     {}, 60s);
+        ASSERT_TRUE(unpacked.ending && unpacked.ending->exit_code == 0) << unpacked.err;
+        ASSERT_TRUE(fs::exists(program())) << "the ZIP holds no platterfall.exe";
+    }
+
+    [[nodiscard]] fs::path program() const { return package.path() / "platterfall.exe"; }
+    [[nodiscard]] fs::path picture(int number) const {
+        return package.path() / ("sushi" + std::to_string(number) + ".png");
+    }
+
+    // Started from another folder than the program's.
+    [[nodiscard]] std::unique_ptr<test_support::ChildProcess> start() const {
+        auto options = x().program_options(elsewhere.path());
+        return std::make_unique<test_support::ChildProcess>(
+            std::vector<std::string>{WINE_RUN, program().string()}, options);
+    }
+
+    [[nodiscard]] test_support::Finished run_to_end() const {
+        return test_support::run_to_end({WINE_RUN, program().string()},
+                                        x().program_options(elsewhere.path()), 30s);
+    }
+
+    // Waits until something other than black is on the screen.
+    std::unique_ptr<test_support::ChildProcess> start_and_wait() const {
+        auto running = start();
+        const bool up = test_support::eventually(
+            [&] { return !running->running() || e2e::lit_pixels(x().screenshot()) > 0; }, 30s);
+        EXPECT_TRUE(up) << "nothing was drawn";
+        EXPECT_TRUE(running->running()) << running->standard_error();
+        return running;
+    }
+
+    static e2e::XSession& x() { return *session_; }
+
+    test_support::TempDir package;
+    test_support::TempDir elsewhere;
+
+  private:
+    static inline std::unique_ptr<e2e::XSession> session_;
+};
+
+TEST_F(WindowsProgram, OpensFullScreenAndDrawsMovingPicturesOnBlack) {
+    auto running = start_and_wait();
+    const auto windows = x().windows_named("Platterfall");
+    ASSERT_EQ(windows.size(), 1U);
+    e2e::Geometry where;
+    EXPECT_TRUE(test_support::eventually(
+        [&] {
+            where = x().geometry(windows[0]);
+            return where.width == W && where.height == H;
+        },
+        10s))
+        << "window is " << where.width << " x " << where.height;
+    const auto shot = x().screenshot();
+    EXPECT_GT(e2e::lit_pixels(shot), 0);
+    EXPECT_LT(e2e::lit_pixels(shot), W * H / 2) << "the background is black";
+    const bool moved = test_support::eventually(
+        [&] {
+            const auto before = x().screenshot();
+            const auto after = x().screenshot();
+            return !before.empty() && before != after;
+        },
+        5s);
+    EXPECT_TRUE(moved);
+
+    x().key("Escape");
+    const auto ending = running->wait_for(10s);
+    ASSERT_TRUE(ending);
+    EXPECT_EQ(ending->exit_code, 0) << running->standard_error();
+}
+
+struct Stop {
+    const char* name;
+    std::vector<std::string> xdotool;
+};
+
+std::ostream& operator<<(std::ostream& out, const Stop& stop) {
+    return out << stop.name;
+}
+
+class WindowsStop : public WindowsProgram, public ::testing::WithParamInterface<Stop> {};
+
+TEST_P(WindowsStop, EndsItWithStatusZero) {
+    auto running = start_and_wait();
+    std::vector<std::string> argv{"xdotool"};
+    argv.insert(argv.end(), GetParam().xdotool.begin(), GetParam().xdotool.end());
+    const auto sent = x().run(argv);
+    ASSERT_TRUE(sent.ending && sent.ending->exit_code == 0) << sent.err;
+    const auto ending = running->wait_for(10s);
+    ASSERT_TRUE(ending) << "still running";
+    EXPECT_EQ(ending->exit_code, 0) << running->standard_error();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WindowsStop,
+                         ::testing::Values(Stop{"escape", {"key", "Escape"}},
+                                           Stop{"click", {"click", "1"}},
+                                           Stop{"wheel", {"click", "5"}}),
+                         test_support::CaseName{});
+
+TEST_F(WindowsProgram, AMissingPictureGivesItsLineInUtf8AndStatusOne) {
+    fs::remove(picture(3));
+    const auto finished = run_to_end();
+    ASSERT_TRUE(finished.ending) << "the program did not end";
+    EXPECT_EQ(finished.ending->exit_code, 1) << finished.err;
+    EXPECT_EQ(finished.out, "\xe2\x9d\x8c Missing image: sushi3.png\n");
+}
+
+// What Windows file systems can hold under a picture's name, and the 60000 x 60000 claim.
+class WindowsBadPicture : public WindowsProgram,
+                          public ::testing::WithParamInterface<test_support::BrokenPicture> {};
+
+TEST_P(WindowsBadPicture, IsNamedWithStatusOneAtOnce) {
+    fs::remove(picture(4));
+    GetParam().make(picture(4));
+    const auto finished = run_to_end();
+    ASSERT_TRUE(finished.ending) << "the program did not end";
+    EXPECT_EQ(finished.ending->exit_code, 1);
+    EXPECT_LT(finished.took, 10s) << "Wine's own start-up included";
+    EXPECT_EQ(finished.out, "");
+    EXPECT_NE(finished.err.find("platterfall: "), std::string::npos) << finished.err;
+    EXPECT_NE(finished.err.find("sushi4.png\"): "), std::string::npos) << finished.err;
+    EXPECT_NE(finished.err.find(GetParam().reason), std::string::npos) << finished.err;
+}
+
+std::vector<test_support::BrokenPicture> windows_kinds() {
+    std::vector<test_support::BrokenPicture> kinds;
+    for (const auto& broken : test_support::BROKEN_PICTURES) {
+        const std::string name = broken.name;
+        if (name == "directory" || name == "empty" || name == "claims_60000_by_60000") {
+            kinds.push_back(broken);
+        }
+    }
+    return kinds;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WindowsBadPicture, ::testing::ValuesIn(windows_kinds()),
+                         test_support::CaseName{});
+
+}  // namespace

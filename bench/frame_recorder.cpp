@@ -1,67 +1,20 @@
 #include "frame_recorder.hpp"
 
 #include <SDL.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+
+#include "process_figures.hpp"
 
 namespace {
-
-double cpu_seconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-    };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-// User plus system time of another process, from /proc (Linux); 0 where it can't be read.
-double cpu_seconds_of_one(pid_t pid) {
-    if (pid <= 0) {
-        return 0;
-    }
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const auto after_name = text.rfind(')');
-    if (after_name == std::string::npos) {
-        return 0;
-    }
-    std::istringstream fields(text.substr(after_name + 2));
-    std::string field;
-    double utime = 0;
-    double stime = 0;
-    for (int index = 3; fields >> field; ++index) {  // fields 14 and 15: utime, stime in ticks
-        if (index == 14) {
-            utime = std::stod(field);
-        } else if (index == 15) {
-            stime = std::stod(field);
-            break;
-        }
-    }
-    return (utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
 
 double cpu_seconds_of(const std::vector<pid_t>& pids) {
     double total = 0;
     for (const pid_t pid : pids) {
-        total += cpu_seconds_of_one(pid);
+        total += cpu_seconds_of_process(pid);
     }
     return total;
-}
-
-double resident_mib() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmRSS:", 0) == 0) {
-            return std::stod(line.substr(6)) / 1024.0;
-        }
-    }
-    return 0;
 }
 
 double unix_now() {
@@ -129,14 +82,14 @@ void FrameRecorder::frame_presented(std::string_view screen) {
     frames_.push_back(now);
     if (since >= warmup_ && steady_from_ == 0) {
         steady_from_ = frames_.size() - 1;
-        cpu_at_steady_ = cpu_seconds();
+        cpu_at_steady_ = own_cpu_seconds();
         x_cpu_at_steady_ = cpu_seconds_of(servers_);
     }
     if (since >= 5.0 && rss_at_5s_mib_ == 0) {
-        rss_at_5s_mib_ = resident_mib();
+        rss_at_5s_mib_ = own_resident_mib();
     }
     if (since >= warmup_ + measure_) {
-        cpu_at_end_ = cpu_seconds();
+        cpu_at_end_ = own_cpu_seconds();
         x_cpu_at_end_ = cpu_seconds_of(servers_);
         SDL_Event quit{};
         quit.type = SDL_QUIT;
@@ -149,8 +102,6 @@ std::string FrameRecorder::report(const std::string& variant) const {
     const Span whole = span_of(frames_, 0);
     const Span steady = span_of(frames_, steady_from_);
     const std::size_t steady_passes = steady.intervals_ms.size();
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
     char line[1024];
     std::snprintf(
         line, sizeof line,
@@ -166,7 +117,6 @@ std::string FrameRecorder::report(const std::string& variant) const {
         per_pass_ms(cpu_at_end_, frames_.size()),
         per_pass_ms(x_cpu_at_end_ - x_cpu_at_steady_, steady_passes),
         per_pass_ms(x_cpu_at_end_ - x_cpu_at_start_, frames_.size()),
-        1000.0 * first_frame_after_spawn_, rss_at_5s_mib_,
-        static_cast<double>(usage.ru_maxrss) / 1024.0, steady_passes);
+        1000.0 * first_frame_after_spawn_, rss_at_5s_mib_, own_peak_resident_mib(), steady_passes);
     return line;
 }

@@ -23,12 +23,21 @@ const char* windows_zip() {
 
 class WindowsProgram : public ::testing::Test {
   protected:
+    // Wine's server and desktop belong to the X display of the first program that starts them, so
+    // none may be left from another display.
     static void SetUpTestSuite() {
         if (windows_zip() != nullptr && !e2e::XSession::missing_tools()) {
+            stop_wine();
             session_ = std::make_unique<e2e::XSession>(W, H);
         }
     }
-    static void TearDownTestSuite() { session_.reset(); }
+    static void TearDownTestSuite() {
+        if (session_) {
+            stop_wine();
+        }
+        session_.reset();
+    }
+    static void stop_wine() { (void)test_support::run_to_end({WINE_RUN, "--stop"}, {}, 30s); }
 
     void SetUp() override {
         if (windows_zip() == nullptr) {

@@ -75,6 +75,57 @@ TEST_F(ImageSetTest, LoadsFivePicturesOfAnySizeAt80By80InFileOrder) {
     }
 }
 
+struct Missing {
+    const char* name;
+    std::vector<int> missing;
+    int reported;
+};
+
+std::ostream& operator<<(std::ostream& out, const Missing& missing) {
+    return out << missing.name;
+}
+
+class MissingPictureTest : public ImageSetTest, public ::testing::WithParamInterface<Missing> {};
+
+TEST_P(MissingPictureTest, StopsAtTheFirstMissingNumberAndLooksNoFurther) {
+    const auto& c = GetParam();
+    for (int i = 1; i <= 5; ++i) {
+        const fs::path path = folder.path() / ("sushi" + std::to_string(i) + ".png");
+        if (std::find(c.missing.begin(), c.missing.end(), i) != c.missing.end()) {
+            continue;
+        }
+        if (i > c.reported) {
+            test_support::write_file(path, "never opened");  // would fail if it were
+        } else {
+            test_support::write_solid_png(path, 4, 4, RED);
+        }
+    }
+    try {
+        (void)load_sushi_images(screen(), folder.path());
+        FAIL() << "a missing picture must stop the loading";
+    } catch (const platterfall::MissingImage& missing) {
+        EXPECT_EQ(missing.number(), c.reported);
+        EXPECT_EQ(std::string(missing.what()),
+                  "\xe2\x9d\x8c Missing image: sushi" + std::to_string(c.reported) + ".png");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MissingPictureTest,
+                         ::testing::Values(Missing{"third", {3}, 3},
+                                           Missing{"second_and_fourth", {2, 4}, 2},
+                                           Missing{"all", {1, 2, 3, 4, 5}, 1}),
+                         test_support::CaseName{});
+
+TEST_F(ImageSetTest, AFileThatIsNotThereIsAnErrorNamingIt) {
+    const fs::path path = folder.path() / "nowhere.png";
+    try {
+        (void)platterfall::decode_picture_file(path);
+        FAIL() << "nothing must load from nowhere";
+    } catch (const platterfall::SdlError& error) {
+        EXPECT_EQ(error.call(), "open(" + platterfall::quoted(path) + ")");
+    }
+}
+
 TEST_F(ImageSetTest, LoadsFromAFolderWithNonAsciiCharactersInItsName) {
     const fs::path folder_named{u8"pictures-\u00fc-\u5bff\u53f8"};
     const fs::path pictures = folder.path() / folder_named;

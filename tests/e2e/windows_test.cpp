@@ -148,6 +148,36 @@ INSTANTIATE_TEST_SUITE_P(Table, WindowsStop,
                                            Stop{"wheel", {"click", "5"}}),
                          test_support::CaseName{});
 
+TEST_F(WindowsProgram, IsAWindowedProgramWithItsIconAndVersion) {
+    const auto resources =
+        test_support::run_to_end({"wrestool", "-l", program().string()}, {}, 20s);
+    ASSERT_TRUE(resources.ending && resources.ending->exit_code == 0)
+        << "wrestool (Debian: icoutils): " << resources.err;
+    EXPECT_NE(resources.out.find("type=group_icon"), std::string::npos) << resources.out;
+    EXPECT_NE(resources.out.find("type=version"), std::string::npos) << resources.out;
+    const std::string version =
+        test_support::run_to_end({"wrestool", "-x", "--raw", "--type=16", program().string()}, {},
+                                 20s)
+            .out;
+    // The version block is UTF-16: "1.0.0" as its characters with a zero after each.
+    const std::string wide_version = [] {
+        std::string wide;
+        for (const char c : std::string(PLATTERFALL_VERSION)) {
+            wide += c;
+            wide += '\0';
+        }
+        return wide;
+    }();
+    EXPECT_NE(version.find(wide_version), std::string::npos);
+    // Subsystem 2 in the PE header: a windowed program, for which Explorer opens no console.
+    const std::string exe = test_support::read_file(program());
+    ASSERT_GT(exe.size(), 0x40U);
+    const auto pe = static_cast<std::size_t>(static_cast<unsigned char>(exe[0x3c]) |
+                                             (static_cast<unsigned char>(exe[0x3d]) << 8));
+    ASSERT_GT(exe.size(), pe + 0x5c + 2);
+    EXPECT_EQ(exe[pe + 0x5c], 2) << "IMAGE_SUBSYSTEM_WINDOWS_GUI";
+}
+
 TEST_F(WindowsProgram, AMissingPictureGivesItsLineInUtf8AndStatusOne) {
     fs::remove(picture(3));
     const auto finished = run_to_end();

@@ -37,12 +37,20 @@ class Inputs : public e2e::ProgramInX<800, 600>, public ::testing::WithParamInte
 
 class StopInput : public Inputs {};
 
-TEST_P(StopInput, EndsTheProgramWithStatusZeroWithinASecond) {
+// A stop is taken in the next pass. Under the sanitizers a pass on the renderer (llvmpipe) takes
+// far longer, and a loaded machine stretches it further.
+#ifdef PLATTERFALL_SANITIZED
+constexpr auto STOPS_WITHIN = 3s;
+#else
+constexpr auto STOPS_WITHIN = 1s;
+#endif
+
+TEST_P(StopInput, EndsTheProgramWithStatusZeroAtOnce) {
     auto program = start_and_wait();
     give(GetParam(), *program);
 
-    const auto ending = program->wait_for(1s);
-    ASSERT_TRUE(ending) << "still running a second later";
+    const auto ending = program->wait_for(STOPS_WITHIN);
+    ASSERT_TRUE(ending) << "still running " << STOPS_WITHIN.count() << " s later";
     EXPECT_EQ(ending->exit_code, 0) << program->standard_error();
     EXPECT_EQ(program->standard_output(), "");
 }

@@ -338,8 +338,7 @@ TEST_P(FuzzFixture, EndsInAPictureOrAnError) {
         SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()))};
     ASSERT_TRUE(stream) << SDL_GetError();
     try {
-        const auto image = platterfall::scale_picture(
-            platterfall::decode_picture(*stream, "\"fixture\""), 80, 80, "\"fixture\"");
+        const auto image = platterfall::load_scaled_surface(*stream, "\"fixture\"", 80, 80);
         EXPECT_EQ(image->w, 80);
         EXPECT_EQ(image->h, 80);
         EXPECT_EQ(image->format->format, SDL_PIXELFORMAT_ARGB8888);

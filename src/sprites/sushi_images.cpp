@@ -67,6 +67,10 @@ SurfacePtr load_scaled_surface(const std::filesystem::path& path, int width, int
     return scale_picture(decode_picture_file(path), width, height, quoted(path));
 }
 
+SurfacePtr load_scaled_surface(SDL_RWops& stream, const std::string& name, int width, int height) {
+    return scale_picture(decode_picture(stream, name), width, height, name);
+}
+
 Image load_image(Screen& screen, const std::filesystem::path& path, int width, int height) {
     return screen.make_image(load_scaled_surface(path, width, height), quoted(path));
 }

@@ -46,6 +46,9 @@ SurfacePtr scale_picture(SurfacePtr picture, int width, int height, const std::s
 // Errors name the file.
 SurfacePtr load_scaled_surface(const std::filesystem::path& path, int width, int height);
 
+// The same from a stream of a picture's bytes, whatever holds them; errors end in `name`.
+SurfacePtr load_scaled_surface(SDL_RWops& stream, const std::string& name, int width, int height);
+
 // The same picture as an image for `screen`, drawn blended.
 Image load_image(Screen& screen, const std::filesystem::path& path, int width, int height);
 

@@ -9,7 +9,6 @@
 
 #include "media/sdl_error.hpp"
 #include "media/sdl_handles.hpp"
-#include "sprites/picture_file.hpp"
 #include "sprites/sushi_images.hpp"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -29,10 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
     try {
-        const std::string name = "\"fuzz input\"";
-        const auto image =
-            platterfall::scale_picture(platterfall::decode_picture(*stream, name),
-                                       platterfall::SUSHI_SIZE, platterfall::SUSHI_SIZE, name);
+        const auto image = platterfall::load_scaled_surface(
+            *stream, "\"fuzz input\"", platterfall::SUSHI_SIZE, platterfall::SUSHI_SIZE);
         if (image->w != platterfall::SUSHI_SIZE || image->h != platterfall::SUSHI_SIZE ||
             image->format->format != SDL_PIXELFORMAT_ARGB8888) {
             std::abort();

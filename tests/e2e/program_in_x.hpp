@@ -35,9 +35,15 @@ class ProgramInX : public ::testing::Test {
     // Waits until the program has shown its window and drawn something other than black.
     std::unique_ptr<test_support::ChildProcess> start_and_wait(
         const std::string& binary = PLATTERFALL_BINARY) {
-        auto program = x().start_program(binary, elsewhere.path());
+        return start_command_and_wait({binary});
+    }
+
+    // The same for a program started by `command` (under Wine, say), allowed `limit` to show.
+    std::unique_ptr<test_support::ChildProcess> start_command_and_wait(
+        std::vector<std::string> command, std::chrono::milliseconds limit = 20s) {
+        auto program = x().start_program(std::move(command), elsewhere.path());
         const bool up = test_support::eventually(
-            [&] { return !program->running() || x().shows_program(); }, 20s);
+            [&] { return !program->running() || x().shows_program(); }, limit);
         EXPECT_TRUE(up) << "no window with a picture appeared";
         EXPECT_TRUE(program->running()) << program->standard_error();
         return program;

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "e2e/x_session.hpp"
+#include "e2e/program_in_x.hpp"
 #include "support/broken_pictures.hpp"
 #include "support/case_name.hpp"
 
@@ -21,30 +21,31 @@ const char* windows_zip() {
     return zip != nullptr && *zip != '\0' ? zip : nullptr;
 }
 
-class WindowsProgram : public ::testing::Test {
+class WindowsProgram : public e2e::ProgramInX<W, H> {
   protected:
     // Wine's server and desktop belong to the X display of the first program that starts them, so
     // none may be left from another display.
     static void SetUpTestSuite() {
-        if (windows_zip() != nullptr && !e2e::XSession::missing_tools()) {
+        if (windows_zip() != nullptr) {
             stop_wine();
-            session_ = std::make_unique<e2e::XSession>(W, H);
+            ProgramInX::SetUpTestSuite();
         }
     }
     static void TearDownTestSuite() {
-        if (session_) {
+        if (windows_zip() != nullptr) {
             stop_wine();
         }
-        session_.reset();
+        ProgramInX::TearDownTestSuite();
     }
-    static void stop_wine() { (void)test_support::run_to_end({WINE_RUN, "--stop"}, {}, 30s); }
+    static void stop_wine() { (void)test_support::run_to_end({WINE_RUN, "--stop"}, {}, 60s); }
 
     void SetUp() override {
         if (windows_zip() == nullptr) {
             GTEST_SKIP() << "no Windows build: PLATTERFALL_WINDOWS_ZIP names none";
         }
-        if (const auto missing = e2e::XSession::missing_tools()) {
-            GTEST_SKIP() << *missing;
+        ProgramInX::SetUp();
+        if (IsSkipped()) {
+            return;
         }
         const auto unpacked =
             test_support::run_to_end({CMAKE_COMMAND, "-E", "chdir", package.path().string(),
@@ -59,11 +60,9 @@ class WindowsProgram : public ::testing::Test {
         return package.path() / ("sushi" + std::to_string(number) + ".png");
     }
 
-    // Started from another folder than the program's.
-    [[nodiscard]] std::unique_ptr<test_support::ChildProcess> start() const {
-        auto options = x().program_options(elsewhere.path());
-        return std::make_unique<test_support::ChildProcess>(
-            std::vector<std::string>{WINE_RUN, program().string()}, options);
+    // Started under Wine from another folder than the program's; Wine's own start-up included.
+    std::unique_ptr<test_support::ChildProcess> start_in_wine() {
+        return start_command_and_wait({WINE_RUN, program().string()}, 30s);
     }
 
     [[nodiscard]] test_support::Finished run_to_end() const {
@@ -71,27 +70,11 @@ class WindowsProgram : public ::testing::Test {
                                         x().program_options(elsewhere.path()), 30s);
     }
 
-    // Waits until something other than black is on the screen.
-    std::unique_ptr<test_support::ChildProcess> start_and_wait() const {
-        auto running = start();
-        const bool up = test_support::eventually(
-            [&] { return !running->running() || e2e::lit_pixels(x().screenshot()) > 0; }, 30s);
-        EXPECT_TRUE(up) << "nothing was drawn";
-        EXPECT_TRUE(running->running()) << running->standard_error();
-        return running;
-    }
-
-    static e2e::XSession& x() { return *session_; }
-
     test_support::TempDir package;
-    test_support::TempDir elsewhere;
-
-  private:
-    static inline std::unique_ptr<e2e::XSession> session_;
 };
 
 TEST_F(WindowsProgram, OpensFullScreenAndDrawsMovingPicturesOnBlack) {
-    auto running = start_and_wait();
+    auto running = start_in_wine();
     const auto windows = x().windows_named("Platterfall");
     ASSERT_EQ(windows.size(), 1U);
     e2e::Geometry where;
@@ -105,14 +88,7 @@ TEST_F(WindowsProgram, OpensFullScreenAndDrawsMovingPicturesOnBlack) {
     const auto shot = x().screenshot();
     EXPECT_GT(e2e::lit_pixels(shot), 0);
     EXPECT_LT(e2e::lit_pixels(shot), W * H / 2) << "the background is black";
-    const bool moved = test_support::eventually(
-        [&] {
-            const auto before = x().screenshot();
-            const auto after = x().screenshot();
-            return !before.empty() && before != after;
-        },
-        5s);
-    EXPECT_TRUE(moved);
+    EXPECT_TRUE(still_animating());
 
     x().key("Escape");
     const auto ending = running->wait_for(10s);
@@ -132,7 +108,7 @@ std::ostream& operator<<(std::ostream& out, const Stop& stop) {
 class WindowsStop : public WindowsProgram, public ::testing::WithParamInterface<Stop> {};
 
 TEST_P(WindowsStop, EndsItWithStatusZero) {
-    auto running = start_and_wait();
+    auto running = start_in_wine();
     std::vector<std::string> argv{"xdotool"};
     argv.insert(argv.end(), GetParam().xdotool.begin(), GetParam().xdotool.end());
     const auto sent = x().run(argv);

@@ -129,8 +129,8 @@ test_support::Finished XSession::run(std::vector<std::string> argv) const {
 }
 
 std::unique_ptr<test_support::ChildProcess> XSession::start_program(
-    const std::string& binary, const fs::path& working_directory) const {
-    return std::make_unique<test_support::ChildProcess>(std::vector<std::string>{binary},
+    std::vector<std::string> command, const fs::path& working_directory) const {
+    return std::make_unique<test_support::ChildProcess>(std::move(command),
                                                         program_options(working_directory));
 }
 

@@ -35,9 +35,9 @@ class XSession {
     // Runs an X client (xdotool, import, ...) against this display to its end.
     test_support::Finished run(std::vector<std::string> argv) const;
 
-    // Starts the program at `binary` on this display.
+    // Starts the program on this display: `command` is its path (or what runs it) and arguments.
     std::unique_ptr<test_support::ChildProcess> start_program(
-        const std::string& binary, const std::filesystem::path& working_directory) const;
+        std::vector<std::string> command, const std::filesystem::path& working_directory) const;
 
     // How the program is run on this display: as it chooses its screen, or, when the test's own
     // PLATTERFALL_E2E_RENDER_DRIVER names a driver, with SDL_RENDER_DRIVER set to it.

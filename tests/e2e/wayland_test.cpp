@@ -23,17 +23,20 @@ TEST_F(Wayland, FillsWestonsOutputWithMovingPicturesOnBlack) {
     for (int number = 1; number <= 5; ++number) {
         test_support::write_solid_png(program.picture(number), 8, 8, RED);
     }
-    // Weston draws its pointer over every client; in the corner, only its tip shows (5 pixels).
-    const auto moved =
-        x().run({"xdotool", "mousemove", std::to_string(W - 1), std::to_string(H - 1)});
-    ASSERT_TRUE(moved.ending && moved.ending->exit_code == 0) << moved.err;
     auto running = start_and_wait(program.binary());
 
     // Nothing of weston's background or panel is left: the window covers the whole output.
+    // Weston draws its pointer over every client; in the corner, only its tip shows (5 pixels).
+    // It is moved there on every look, and from next to the corner, so that weston is always told
+    // of a motion (on a loaded machine it once kept the pointer where it was).
+    const std::vector<std::string> to_the_corner{
+        "xdotool",   "mousemove",           std::to_string(W - 2), std::to_string(H - 2),
+        "mousemove", std::to_string(W - 1), std::to_string(H - 1)};
     int foreign = -1;
     int red = 0;
     EXPECT_TRUE(test_support::eventually(
         [&] {
+            const auto moved = x().run(to_the_corner);
             const auto shot = x().screenshot();
             foreign = 0;
             red = 0;
@@ -41,7 +44,8 @@ TEST_F(Wayland, FillsWestonsOutputWithMovingPicturesOnBlack) {
                 foreign += p != BLACK && p != RED ? 1 : 0;
                 red += p == RED ? 1 : 0;
             }
-            return !shot.empty() && foreign <= 16 && red > 0;
+            return moved.ending && moved.ending->exit_code == 0 && !shot.empty() && foreign <= 16 &&
+                   red > 0;
         },
         10s))
         << foreign << " pixels are neither black nor a picture, " << red << " are a picture";

@@ -6,7 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-JOBS=$(getconf _NPROCESSORS_ONLN 2>/dev/null || sysctl -n hw.ncpu 2>/dev/null || echo 2)
+# As many jobs as the CPUs this process may use: nproc honours the affinity mask and a container's
+# CPU quota, where getconf counts every CPU of the machine.
+JOBS=$(nproc 2>/dev/null || sysctl -n hw.ncpu 2>/dev/null || echo 2)
 
 say() { printf '==> %s\n' "$*" >&2; }
 

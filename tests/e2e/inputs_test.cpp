@@ -37,13 +37,9 @@ class Inputs : public e2e::ProgramInX<800, 600>, public ::testing::WithParamInte
 
 class StopInput : public Inputs {};
 
-// A stop is taken in the next pass. Under the sanitizers a pass on the renderer (llvmpipe) takes
-// far longer, and a loaded machine stretches it further.
-#ifdef PLATTERFALL_SANITIZED
-constexpr auto STOPS_WITHIN = 3s;
-#else
-constexpr auto STOPS_WITHIN = 1s;
-#endif
+// A stop is taken in the next pass. Only a program that goes on running, or waits seconds on
+// something, crosses this; how fast the pass is belongs in the benchmark.
+constexpr auto STOPS_WITHIN = 5s;
 
 TEST_P(StopInput, EndsTheProgramWithStatusZeroAtOnce) {
     auto program = start_and_wait();

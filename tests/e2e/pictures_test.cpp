@@ -104,12 +104,10 @@ TEST_F(Pictures, PicturesOnlyInTheWorkingDirectoryAreNotFound) {
 class UnusablePicture : public Pictures,
                         public ::testing::WithParamInterface<test_support::BrokenPicture> {};
 
-// A bad file must never hold start-up: each is refused well within this, the start-up included.
-#ifdef PLATTERFALL_SANITIZED
-constexpr auto REFUSED_WITHIN = 3s;  // the sanitizers slow the start-up, not the refusal
-#else
-constexpr auto REFUSED_WITHIN = 1s;
-#endif
+// A bad file must never hold start-up: the pipes and devices among them would hold it for ever,
+// and a decoder that reads past the end for minutes. Only such a wait crosses this bound, the
+// start-up included; how fast a refusal is belongs in the benchmark.
+constexpr auto REFUSED_WITHIN = 5s;
 // A decoded picture may take 256 MiB; a start-up that reserved that much has trusted a header.
 constexpr long MOST_RESIDENT_KIB = 256 * 1024;
 

@@ -19,7 +19,7 @@ TEST_F(NarrowScreen, RunsAndStopsCleanly) {
     EXPECT_EQ(ending->exit_code, 0) << program->standard_error();
 }
 
-TEST(NoDisplay, SaysSoAndExitsWithOneWithinASecond) {
+TEST(NoDisplay, SaysSoAndExitsWithOneAtOnce) {
 #ifndef __linux__
     GTEST_SKIP() << "a display is always there on this system";
 #endif
@@ -29,7 +29,7 @@ TEST(NoDisplay, SaysSoAndExitsWithOneWithinASecond) {
     options.unset_environment = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
     test_support::ChildProcess program({PLATTERFALL_BINARY}, options);
 
-    const auto ending = program.wait_for(1s);
+    const auto ending = program.wait_for(5s);  // crossed only by a program that runs on unseen
     ASSERT_TRUE(ending) << "still running without a display";
     EXPECT_EQ(ending->exit_code, 1);
     EXPECT_NE(program.standard_error().find("no display"), std::string::npos)

@@ -26,31 +26,49 @@ TEST_F(Wayland, FillsWestonsOutputWithMovingPicturesOnBlack) {
     auto running = start_and_wait(program.binary());
 
     // Nothing of weston's background or panel is left: the window covers the whole output.
-    // Weston draws its pointer over every client; in the corner, only its tip shows (5 pixels).
-    // It is moved there on every look, and from next to the corner, so that weston is always told
-    // of a motion (on a loaded machine it once kept the pointer where it was).
-    const std::vector<std::string> to_the_corner{
-        "xdotool",   "mousemove",           std::to_string(W - 2), std::to_string(H - 2),
-        "mousemove", std::to_string(W - 1), std::to_string(H - 1)};
+    // Weston draws its pointer over every client, and leaves it where the X pointer last was over
+    // its window. So the pointer goes out through the bottom-right corner to the spare columns
+    // right of weston: then at most the tip of weston's pointer is left, inside the corner's 8 x 8
+    // pixels, and nothing of it can be anywhere else. Weston can miss the first motion it is sent,
+    // so the pointer first moves inside, and the whole way is taken again on every look.
+    const std::vector<std::string> parked{"xdotool",
+                                          "mousemove",
+                                          std::to_string(W / 2),
+                                          std::to_string(H / 2),
+                                          "mousemove",
+                                          std::to_string(W / 2 + 1),
+                                          std::to_string(H / 2 + 1),
+                                          "mousemove",
+                                          std::to_string(W - 1),
+                                          std::to_string(H - 1),
+                                          "mousemove",
+                                          std::to_string(W + e2e::WestonSession::SPARE_WIDTH / 2),
+                                          std::to_string(H - 1)};
+    constexpr int CORNER = 8;
     int foreign = -1;
     int red = 0;
     EXPECT_TRUE(test_support::eventually(
         [&] {
-            const auto moved = x().run(to_the_corner);
+            const auto moved = x().run(parked);
             const auto shot = x().screenshot();
             foreign = 0;
             red = 0;
-            for (const auto& p : shot) {
-                foreign += p != BLACK && p != RED ? 1 : 0;
-                red += p == RED ? 1 : 0;
+            for (std::size_t i = 0; i < shot.size(); ++i) {
+                const auto column = static_cast<int>(i) % W;
+                const auto row = static_cast<int>(i) / W;
+                const bool corner = column >= W - CORNER && row >= H - CORNER;
+                foreign += shot[i] != BLACK && shot[i] != RED && !corner ? 1 : 0;
+                red += shot[i] == RED ? 1 : 0;
             }
-            return moved.ending && moved.ending->exit_code == 0 && !shot.empty() && foreign <= 16 &&
+            return moved.ending && moved.ending->exit_code == 0 && !shot.empty() && foreign == 0 &&
                    red > 0;
         },
         10s))
         << foreign << " pixels are neither black nor a picture, " << red << " are a picture";
     EXPECT_TRUE(still_animating());
 
+    // Keys go where the pointer is: back over weston.
+    x().run({"xdotool", "mousemove", std::to_string(W / 2), std::to_string(H / 2)});
     x().key("Escape");
     const auto ending = running->wait_for(5s);
     ASSERT_TRUE(ending);

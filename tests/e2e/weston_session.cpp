@@ -31,7 +31,7 @@ std::optional<std::string> WestonSession::missing_tools() {
     return std::nullopt;
 }
 
-WestonSession::WestonSession(int width, int height) : XSession(width, height) {
+WestonSession::WestonSession(int width, int height) : XSession(width, height, SPARE_WIDTH) {
     // Wayland clients and weston refuse a runtime directory that others may enter.
     fs::permissions(runtime_directory_.path(), fs::perms::owner_all, fs::perm_options::replace);
     auto options = client_options();

@@ -9,11 +9,15 @@
 
 namespace e2e {
 
-// Weston, drawing in software (pixman) into a window of a private Xvfb that it fills, with its
-// own socket in a private XDG_RUNTIME_DIR. Screenshots of the Xvfb show weston's output, and
-// keys and clicks sent to the Xvfb reach weston's clients. The program runs as a Wayland client.
+// Weston, drawing in software (pixman) into a window at the top left of a private Xvfb, with its
+// own socket in a private XDG_RUNTIME_DIR. Screenshots show weston's output, and keys and clicks
+// sent while the pointer is over it reach weston's clients. Right of it lie SPARE_WIDTH columns
+// of the Xvfb where the pointer can be parked: weston then draws no pointer of its own. The
+// program runs as a Wayland client.
 class WestonSession final : public XSession {
   public:
+    static constexpr int SPARE_WIDTH = 64;
+
     WestonSession(int width, int height);
     ~WestonSession() override;
 

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <thread>
 
 #include "e2e/program_copy.hpp"
 #include "e2e/program_in_x.hpp"
@@ -73,8 +72,9 @@ TEST_F(WindowOfRedPictures, AWindowLaidOverItAndTakenAwayLeavesNoTrace) {
     ASSERT_TRUE(cover->wait_for(5s));
     ASSERT_TRUE(
         test_support::eventually([&] { return x().windows_named("covering window").empty(); }, 5s));
-    std::this_thread::sleep_for(2 * 17ms + 16ms);  // two passes, and the server's own copy
-    EXPECT_EQ(foreign_pixels(), 0) << "what the covering window left was not drawn over";
+    int foreign = -1;
+    EXPECT_TRUE(test_support::eventually([&] { return (foreign = foreign_pixels()) == 0; }, 5s))
+        << "what the covering window left was not drawn over: " << foreign << " pixels";
     EXPECT_TRUE(running->running()) << running->standard_error();
 
     x().key("Escape");

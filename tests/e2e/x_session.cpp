@@ -80,7 +80,8 @@ std::optional<std::string> XSession::missing_tools() {
     return std::nullopt;
 }
 
-XSession::XSession(int width, int height) : width_(width), height_(height) {
+XSession::XSession(int width, int height, int spare_width)
+    : width_(width), height_(height), spare_width_(spare_width) {
     // Display numbers spread by process id, so parallel test processes rarely meet; a clash
     // makes Xvfb refuse the number, and the next one is tried.
     const int first = 100 + static_cast<int>(getpid() % 800);
@@ -90,9 +91,10 @@ XSession::XSession(int width, int height) : width_(width), height_(height) {
         }
         display_ = ":" + std::to_string(number);
         server_ = std::make_unique<test_support::ChildProcess>(
-            std::vector<std::string>{"Xvfb", display_, "-screen", "0",
-                                     std::to_string(width) + "x" + std::to_string(height) + "x24",
-                                     "-nolisten", "tcp", "-noreset"},
+            std::vector<std::string>{
+                "Xvfb", display_, "-screen", "0",
+                std::to_string(width + spare_width) + "x" + std::to_string(height) + "x24",
+                "-nolisten", "tcp", "-noreset"},
             test_support::ChildProcess::Options{});
         const bool ready = test_support::eventually(
             [&] {
@@ -203,13 +205,16 @@ std::vector<test_support::Rgba> XSession::screenshot() const {
     const auto shot = run({"import", "-window", "root", "-depth", "8", "rgb:-"});
     std::vector<test_support::Rgba> pixels;
     const auto& raw = shot.out;
-    if (raw.size() != static_cast<std::size_t>(width_ * height_ * 3)) {
+    const auto row_bytes = static_cast<std::size_t>((width_ + spare_width_) * 3);
+    if (raw.size() != row_bytes * static_cast<std::size_t>(height_)) {
         return pixels;
     }
-    pixels.reserve(raw.size() / 3);
-    for (std::size_t i = 0; i < raw.size(); i += 3) {
-        pixels.push_back({static_cast<Uint8>(raw[i]), static_cast<Uint8>(raw[i + 1]),
-                          static_cast<Uint8>(raw[i + 2]), 255});
+    pixels.reserve(static_cast<std::size_t>(width_ * height_));
+    for (std::size_t row = 0; row < raw.size(); row += row_bytes) {
+        for (std::size_t i = row; i < row + static_cast<std::size_t>(width_ * 3); i += 3) {
+            pixels.push_back({static_cast<Uint8>(raw[i]), static_cast<Uint8>(raw[i + 1]),
+                              static_cast<Uint8>(raw[i + 2]), 255});
+        }
     }
     return pixels;
 }

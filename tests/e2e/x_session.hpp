@@ -17,10 +17,11 @@ struct Geometry {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
-// A private Xvfb on a display number of its own, stopped when this goes.
+// A private Xvfb on a display number of its own, stopped when this goes. Its screen may be
+// `spare_width` pixels wider than what screenshots show, a place to keep the pointer out of sight.
 class XSession {
   public:
-    XSession(int width, int height);
+    XSession(int width, int height, int spare_width = 0);
     virtual ~XSession();
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
@@ -52,7 +53,7 @@ class XSession {
     [[nodiscard]] Geometry geometry(const std::string& window) const;
     [[nodiscard]] std::string title(const std::string& window) const;
 
-    // The whole screen, row by row.
+    // The screen but for its spare columns, row by row.
     [[nodiscard]] std::vector<test_support::Rgba> screenshot() const;
 
     void key(const std::string& keys) const;
@@ -69,6 +70,7 @@ class XSession {
     std::string display_;
     int width_;
     int height_;
+    int spare_width_;
 };
 
 }  // namespace e2e

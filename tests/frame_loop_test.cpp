@@ -33,12 +33,43 @@ SDL_Event button(Uint32 type, Uint8 which) {
     return event;
 }
 
+// As SDL makes it: whole steps and the precise amounts (sdl2-compat reads only the latter).
 SDL_Event wheel(Sint32 x, Sint32 y) {
     SDL_Event event{};
     event.type = SDL_MOUSEWHEEL;
+    event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
     event.wheel.x = x;
     event.wheel.y = y;
+    event.wheel.preciseX = static_cast<float>(x);
+    event.wheel.preciseY = static_cast<float>(y);
     return event;
+}
+
+// A smooth roll of less than a step: only the precise amount moves.
+SDL_Event fine_wheel(float y) {
+    SDL_Event event = wheel(0, 0);
+    event.wheel.preciseY = y;
+    return event;
+}
+
+SDL_Event text(const char* typed) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    SDL_strlcpy(event.text.text, typed, sizeof event.text.text);
+    return event;
+}
+
+// sdl2-compat (SDL 2.30.50 and up) takes no text event from a program (SDL 3 makes them only
+// itself), and carries a pushed roll in whole steps only. There the real typing and rolling of
+// the end-to-end tests show the scan.
+bool can_push(const SDL_Event& event) {
+    SDL_version running{};
+    SDL_GetVersion(&running);
+    const bool compat = SDL_VERSIONNUM(running.major, running.minor, running.patch) >=
+                        SDL_VERSIONNUM(2, 30, 50);
+    const bool fraction = event.type == SDL_MOUSEWHEEL && event.wheel.y == 0 &&
+                          event.wheel.preciseY != 0.0F;
+    return !compat || (event.type != SDL_TEXTINPUT && !fraction);
 }
 
 SDL_Event of_type(Uint32 type) {
@@ -90,6 +121,7 @@ const EventCase EVENT_CASES[] = {
     {"wheel_up", wheel(0, 1), true},
     {"wheel_down", wheel(0, -1), true},
     {"wheel_diagonal", wheel(1, -1), true},
+    {"wheel_fraction_up", fine_wheel(0.25F), true},
     {"escape_release", key(SDL_KEYUP, SDLK_ESCAPE), false},
     {"other_key", key(SDL_KEYDOWN, SDLK_a), false},
     {"space", key(SDL_KEYDOWN, SDLK_SPACE), false},
@@ -99,7 +131,7 @@ const EventCase EVENT_CASES[] = {
     {"window_exposed", window_event(SDL_WINDOWEVENT_EXPOSED), false},
     {"window_size_changed", window_event(SDL_WINDOWEVENT_SIZE_CHANGED), false},
     {"window_close", window_event(SDL_WINDOWEVENT_CLOSE), false},
-    {"text_input", of_type(SDL_TEXTINPUT), false},
+    {"text_input", text("a"), false},
 };
 
 int pending_events() {
@@ -111,13 +143,16 @@ class EventTest : public test_support::SoftwareScreen,
                   public ::testing::WithParamInterface<EventCase> {};
 
 TEST_P(EventTest, StopsOnlyForStopEventsAndEmptiesTheQueue) {
+    EXPECT_EQ(platterfall::is_stop_event(GetParam().event), GetParam().stops);
+    if (!can_push(GetParam().event)) {
+        return;
+    }
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     SDL_Event event = GetParam().event;
     ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
     SDL_Event motion = of_type(SDL_MOUSEMOTION);
     ASSERT_EQ(SDL_PushEvent(&motion), 1) << SDL_GetError();
 
-    EXPECT_EQ(platterfall::is_stop_event(GetParam().event), GetParam().stops);
     NoticingScreen screen;
     EXPECT_EQ(platterfall::take_events(screen), GetParam().stops);
     EXPECT_EQ(pending_events(), 0) << "the scan takes every event, also after a stop";

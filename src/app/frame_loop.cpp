@@ -13,7 +13,8 @@ bool is_stop_event(const SDL_Event& event) {
         case SDL_MOUSEBUTTONDOWN:
             return true;
         case SDL_MOUSEWHEEL:
-            return event.wheel.y != 0;
+            // Whole steps or the precise amount: sdl2-compat may carry a roll in only one of them.
+            return event.wheel.y != 0 || event.wheel.preciseY != 0.0F;
         default:
             return false;
     }

@@ -4,6 +4,7 @@
 
 #include "app/frame_clock.hpp"
 #include "app/program_values.hpp"
+#include "app/startup_watchdog.hpp"
 #include "media/display.hpp"
 #include "media/media_layer.hpp"
 #include "sprites/sprite_group.hpp"
@@ -13,22 +14,32 @@
 namespace platterfall {
 
 void run_program(const FrameObserver& on_present) {
+    StartupWatchdog watchdog;
+    watchdog.expect("SDL's video did not start");
     const MediaLayer media_layer;
     require_real_display();
     const DesktopSize desktop = read_desktop_size();
     SCREEN_WIDTH = desktop.width;
     SCREEN_HEIGHT = desktop.height;
+    watchdog.expect("the full-screen window was not shown");
     const Display display = open_display(WINDOW_TITLE, desktop);
     Screen& screen = *display.screen;
     FrameClock clock;
 
+    watchdog.rest();
     const ImageSet sushi_images = load_sushi_images(screen);
     SpriteGroup sushi_group;
     for (int i = 0; i < SUSHI_COUNT; ++i) {
         sushi_group.add(std::make_unique<Sushi>(sushi_images));
     }
 
-    run_frame_loop(screen, sushi_group, clock, on_present);
+    watchdog.expect("the first frame was not shown");
+    run_frame_loop(screen, sushi_group, clock, [&](const Screen& shown) {
+        watchdog.done();
+        if (on_present) {
+            on_present(shown);
+        }
+    });
 }
 
 }  // namespace platterfall

@@ -10,6 +10,7 @@
 #include "media/lower_case.hpp"
 #include "media/screen_choice.hpp"
 #include "media/sdl_error.hpp"
+#include "media/window_showing.hpp"
 
 namespace platterfall {
 
@@ -59,9 +60,11 @@ DesktopSize read_desktop_size() {
 }
 
 WindowPtr open_full_screen_window(const char* title, DesktopSize size) {
+    // Full screen at the desktop's own size, so no display mode is ever switched: SDL 3 would
+    // otherwise wait seconds for a mode change that X11 without a window manager never confirms.
     WindowPtr window{SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED_DISPLAY(0),
                                       SDL_WINDOWPOS_UNDEFINED_DISPLAY(0), size.width, size.height,
-                                      SDL_WINDOW_FULLSCREEN | SDL_WINDOW_HIDDEN)};
+                                      SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_HIDDEN)};
     if (!window) {
         throw SdlError("SDL_CreateWindow");
     }
@@ -75,7 +78,7 @@ Display open_display(const char* title, DesktopSize size) {
     // Shown only now: a renderer that needs another kind of window makes SDL rebuild it, and
     // rebuilding a visible full-screen window means mapping it and switching it to full screen
     // twice, which took a fifth of a second before the first frame here.
-    SDL_ShowWindow(display.window.get());
+    show_window(*display.window);
     return display;
 }
 

@@ -24,8 +24,8 @@ void require_real_display();
 // Display 0's desktop mode, in pixels.
 DesktopSize read_desktop_size();
 
-// A full-screen window of exactly `size` on display 0, titled `title`, still hidden: what is set
-// up for it before SDL_ShowWindow costs no visible round trips.
+// A window covering display 0 at its desktop size `size`, titled `title`, still hidden: what is
+// set up for it before it is shown costs no visible round trips.
 WindowPtr open_full_screen_window(const char* title, DesktopSize size);
 
 // That window with the screen chosen for it (open_screen), and then shown.

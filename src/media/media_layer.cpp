@@ -2,6 +2,7 @@
 
 #include <SDL_image.h>
 
+#include <string>
 #include <utility>
 
 #include "media/sdl_error.hpp"
@@ -14,6 +15,11 @@ MediaLayer::MediaLayer(Uint32 sdl_flags) {
     // may settle this as its video starts, so it is set first.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(sdl_flags) != 0) {
+        if ((sdl_flags & SDL_INIT_VIDEO) != 0) {
+            // No video driver could start: SDL 2 and SDL 3 word it differently.
+            throw SdlError("SDL_Init(SDL_INIT_VIDEO)",
+                           std::string("no display could be opened (") + SDL_GetError() + ")");
+        }
         throw SdlError("SDL_Init");
     }
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) {

@@ -27,12 +27,16 @@ TEST(NoDisplay, SaysSoAndExitsWithOneAtOnce) {
     test_support::ChildProcess::Options options;
     options.working_directory = elsewhere.path();
     options.unset_environment = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    if (const auto missing = e2e::missing_sdl()) {
+        GTEST_SKIP() << *missing;
+    }
+    e2e::use_configured_sdl(options);
     test_support::ChildProcess program({PLATTERFALL_BINARY}, options);
 
     const auto ending = program.wait_for(5s);  // crossed only by a program that runs on unseen
     ASSERT_TRUE(ending) << "still running without a display";
     EXPECT_EQ(ending->exit_code, 1);
-    EXPECT_NE(program.standard_error().find("no display"), std::string::npos)
+    EXPECT_NE(program.standard_error().find("no display could be opened"), std::string::npos)
         << program.standard_error();
     EXPECT_EQ(program.standard_output(), "");
 }

@@ -32,10 +32,8 @@ std::optional<std::string> WestonSession::missing_tools() {
 }
 
 WestonSession::WestonSession(int width, int height) : XSession(width, height, SPARE_WIDTH) {
-    // Wayland clients and weston refuse a runtime directory that others may enter.
-    fs::permissions(runtime_directory_.path(), fs::perms::owner_all, fs::perm_options::replace);
     auto options = client_options();
-    options.set_environment["XDG_RUNTIME_DIR"] = runtime_directory_.path().string();
+    options.set_environment["XDG_RUNTIME_DIR"] = runtime_directory().string();
     options.unset_environment = {"WAYLAND_DISPLAY", "WAYLAND_SOCKET"};
     // No weston.ini of the user's; no fading to black when the test leaves the input idle.
     weston_ = std::make_unique<test_support::ChildProcess>(
@@ -47,7 +45,7 @@ WestonSession::WestonSession(int width, int height) : XSession(width, height, SP
     // Ready once its shell has drawn the background over the whole output.
     const bool ready = test_support::eventually(
         [&] {
-            return !weston_->running() || (fs::exists(runtime_directory_.path() / socket_) &&
+            return !weston_->running() || (fs::exists(runtime_directory() / socket_) &&
                                            lit_pixels(screenshot()) > width * height / 2);
         },
         20s);
@@ -68,7 +66,6 @@ test_support::ChildProcess::Options WestonSession::program_options(
     options.unset_environment.emplace_back("DISPLAY");
     options.set_environment["SDL_VIDEODRIVER"] = "wayland";
     options.set_environment["WAYLAND_DISPLAY"] = socket_;
-    options.set_environment["XDG_RUNTIME_DIR"] = runtime_directory_.path().string();
 #ifdef PLATTERFALL_SANITIZED
     // SDL 2.26's Wayland video and Mesa's EGL, unloaded before the end and so not nameable in a
     // suppression, leave a few blocks behind at exit. Leaks are looked for in the X runs, on the

@@ -32,7 +32,6 @@ class WestonSession final : public XSession {
     [[nodiscard]] bool shows_program() const override;
 
   private:
-    test_support::TempDir runtime_directory_;
     std::string socket_ = "platterfall-test";
     std::unique_ptr<test_support::ChildProcess> weston_;
 };

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <csignal>
+
 #if defined(PLATTERFALL_SANITIZED) && defined(__linux__)
 #include <link.h>
 #define PLATTERFALL_PRELOAD_GL_DRIVER
@@ -12,6 +14,7 @@
 #include <filesystem>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 
 namespace e2e {
 
@@ -63,6 +66,33 @@ std::string keep_gl_driver_loaded() {
 
 }  // namespace
 
+std::optional<std::string> missing_sdl() {
+    const char* sdl = std::getenv("PLATTERFALL_E2E_SDL");
+    if (sdl == nullptr || std::string_view{sdl} != "compat") {
+        return std::nullopt;
+    }
+#ifdef PLATTERFALL_SDL2_IS_COMPAT
+    return std::nullopt;  // the SDL 2 the program was built against is sdl2-compat already
+#else
+    if (!fs::exists(fs::path(PLATTERFALL_COMPAT_LIBRARY_DIR) / "libSDL3.so.0")) {
+        return std::string("no sdl2-compat over SDL 3: this SDL 2 is not one, and ") +
+               PLATTERFALL_COMPAT_LIBRARY_DIR + " holds no build (scripts/build-sdl3-compat)";
+    }
+    return std::nullopt;
+#endif
+}
+
+void use_configured_sdl(test_support::ChildProcess::Options& options) {
+#ifndef PLATTERFALL_SDL2_IS_COMPAT
+    const char* sdl = std::getenv("PLATTERFALL_E2E_SDL");
+    if (sdl != nullptr && std::string_view{sdl} == "compat") {
+        options.set_environment["LD_LIBRARY_PATH"] = PLATTERFALL_COMPAT_LIBRARY_DIR;
+    }
+#else
+    (void)options;
+#endif
+}
+
 int lit_pixels(const std::vector<test_support::Rgba>& shot) {
     int lit = 0;
     for (const auto& p : shot) {
@@ -72,12 +102,16 @@ int lit_pixels(const std::vector<test_support::Rgba>& shot) {
 }
 
 std::optional<std::string> XSession::missing_tools() {
-    for (const char* tool : {"Xvfb", "xdotool", "import", "xmessage"}) {
+    std::vector<const char*> tools{"Xvfb", "xdotool", "import", "xmessage", "xprop"};
+    if (std::getenv("PLATTERFALL_E2E_WINDOW_MANAGER") != nullptr) {
+        tools.push_back("openbox");
+    }
+    for (const char* tool : tools) {
         if (!test_support::find_program(tool)) {
             return std::string(tool) + " is not installed";
         }
     }
-    return std::nullopt;
+    return missing_sdl();
 }
 
 XSession::XSession(int width, int height, int spare_width)
@@ -106,6 +140,26 @@ XSession::XSession(int width, int height, int spare_width)
             },
             10s);
         if (ready && server_->running()) {
+            fs::permissions(runtime_directory_.path(), fs::perms::owner_all,
+                            fs::perm_options::replace);
+            if (const char* manager = std::getenv("PLATTERFALL_E2E_WINDOW_MANAGER")) {
+                window_manager_kind_ = manager;
+            }
+            if (window_manager_kind_ == "settled") {
+                start_window_manager();
+                // Settled: it has managed a window, and let it go again.
+                auto probe = start_client({"xmessage", "-title", "window manager probe", "probe"});
+                const bool managed = test_support::eventually(
+                    [&] {
+                        const auto list = run({"xprop", "-root", "_NET_CLIENT_LIST"});
+                        return list.out.find("0x") != std::string::npos;
+                    },
+                    20s);
+                probe.reset();
+                if (!managed) {
+                    throw std::runtime_error("openbox managed no window");
+                }
+            }
             return;
         }
         server_.reset();
@@ -113,7 +167,41 @@ XSession::XSession(int width, int height, int spare_width)
     throw std::runtime_error("could not start Xvfb");
 }
 
+// The window that the running window manager has named in _NET_SUPPORTING_WM_CHECK, if any.
+std::string XSession::window_manager_check() const {
+    const auto check = run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"});
+    const auto at = check.out.find("# ");
+    return at == std::string::npos ? std::string{} : check.out.substr(at + 2);
+}
+
+// Starts openbox anew and returns as soon as it has announced itself, which it does well before
+// it has settled.
+void XSession::start_window_manager() const {
+    if (window_manager_) {
+        window_manager_->send_signal(SIGTERM);
+        window_manager_->wait_for(5s);
+    }
+    const std::string before = window_manager_check();
+    auto options = client_options();
+    options.set_environment["HOME"] = runtime_directory_.path().string();  // no user's rc.xml
+    window_manager_ = std::make_unique<test_support::ChildProcess>(
+        std::vector<std::string>{"openbox", "--sm-disable"}, options);
+    const bool announced = test_support::eventually(
+        [&] {
+            const auto now = window_manager_check();
+            return !window_manager_->running() || (!now.empty() && now != before);
+        },
+        20s);
+    if (!announced || !window_manager_->running()) {
+        throw std::runtime_error("openbox did not start: " + window_manager_->standard_error());
+    }
+}
+
 XSession::~XSession() {
+    if (window_manager_) {
+        window_manager_->send_signal(SIGTERM);
+        window_manager_->wait_for(5s);
+    }
     if (server_) {
         server_->send_signal(SIGTERM);
         server_->wait_for(5s);
@@ -132,6 +220,9 @@ test_support::Finished XSession::run(std::vector<std::string> argv) const {
 
 std::unique_ptr<test_support::ChildProcess> XSession::start_program(
     std::vector<std::string> command, const fs::path& working_directory) const {
+    if (window_manager_kind_ == "starting") {
+        start_window_manager();
+    }
     return std::make_unique<test_support::ChildProcess>(std::move(command),
                                                         program_options(working_directory));
 }
@@ -141,7 +232,9 @@ test_support::ChildProcess::Options XSession::program_options(
     test_support::ChildProcess::Options options;
     options.working_directory = working_directory;
     options.set_environment["DISPLAY"] = display_;
+    options.set_environment["XDG_RUNTIME_DIR"] = runtime_directory_.path().string();
     options.unset_environment = {"SDL_VIDEODRIVER", "WAYLAND_DISPLAY", "SDL_RENDER_DRIVER"};
+    use_configured_sdl(options);
     // The suite runs once as the program chooses, and once more on a renderer named here.
     if (const char* driver = std::getenv("PLATTERFALL_E2E_RENDER_DRIVER"); driver != nullptr) {
         options.set_environment["SDL_RENDER_DRIVER"] = driver;

@@ -17,8 +17,21 @@ struct Geometry {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
-// A private Xvfb on a display number of its own, stopped when this goes. Its screen may be
-// `spare_width` pixels wider than what screenshots show, a place to keep the pointer out of sight.
+// Which SDL the program runs on: the one it was built against, or sdl2-compat over SDL 3 when
+// the test's own PLATTERFALL_E2E_SDL is "compat" (the machine's SDL 2 if it is sdl2-compat, else
+// the stack that scripts/build-sdl3-compat builds). Empty when that SDL is there; else why not.
+std::optional<std::string> missing_sdl();
+
+// Points a program's library path at that SDL.
+void use_configured_sdl(test_support::ChildProcess::Options& options);
+
+// A private Xvfb on a display number of its own, stopped when this goes, with a private
+// XDG_RUNTIME_DIR as a desktop gives its programs. Its screen may be `spare_width` pixels wider
+// than what screenshots show, a place to keep the pointer out of sight.
+//
+// When the test's own PLATTERFALL_E2E_WINDOW_MANAGER is "settled", openbox runs from the start
+// and has managed a window before any program starts; when it is "starting", openbox is started
+// anew just before each program, which starts as soon as openbox has announced itself.
 class XSession {
   public:
     XSession(int width, int height, int spare_width = 0);
@@ -64,9 +77,18 @@ class XSession {
 
   protected:
     [[nodiscard]] test_support::ChildProcess::Options client_options() const;
+    [[nodiscard]] const std::filesystem::path& runtime_directory() const {
+        return runtime_directory_.path();
+    }
 
   private:
+    void start_window_manager() const;
+    [[nodiscard]] std::string window_manager_check() const;
+
+    test_support::TempDir runtime_directory_;
     std::unique_ptr<test_support::ChildProcess> server_;
+    mutable std::unique_ptr<test_support::ChildProcess> window_manager_;
+    std::string window_manager_kind_;
     std::string display_;
     int width_;
     int height_;

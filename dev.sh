@@ -20,10 +20,14 @@ as_root() {
 # for the Wayland tests, what the packaging tests use (the desktop validators, lintian, dpkg-dev
 # for the package's Depends and for fetching SDL's sources, the icon tools), and the Windows
 # cross-build with Wine to run it.
-DEB_BUILD=(g++ clang cmake pkg-config libsdl2-dev libsdl2-image-dev libgtest-dev)
-DEB_TEST=(xvfb xdotool imagemagick x11-utils weston desktop-file-utils appstream lintian dpkg-dev
-    icnsutils icoutils librsvg2-bin python3 g++-mingw-w64-x86-64-posix googletest wine wine64)
-DEB_BENCH=(xvfb x11-utils weston python3 util-linux)
+DEB_BUILD=(g++ clang cmake pkg-config libsdl2-dev libsdl2-image-dev libgtest-dev libx11-dev)
+# What SDL 3 needs to build beside what libsdl2-dev brings, for the sdl2-compat lane.
+DEB_SDL3=(libxtst-dev libxkbcommon-dev libwayland-dev libegl-dev libdecor-0-dev
+    xz-utils)
+DEB_TEST=(xvfb xdotool imagemagick x11-utils weston openbox desktop-file-utils appstream lintian
+    dpkg-dev icnsutils icoutils librsvg2-bin python3 g++-mingw-w64-x86-64-posix googletest wine
+    wine64 "${DEB_SDL3[@]}")
+DEB_BENCH=(xvfb x11-utils weston python3 util-linux "${DEB_SDL3[@]}")
 BREW_BUILD=(cmake pkg-config sdl2 sdl2_image googletest)
 
 install_debian() {
@@ -96,6 +100,18 @@ case "${1:-}" in
             # The end-to-end tests of every build below run this ZIP under Wine.
             PLATTERFALL_WINDOWS_ZIP=$(ls "$PWD"/build/windows/platterfall-*-win64.zip)
             export PLATTERFALL_WINDOWS_ZIP
+        fi
+        # The strict build's suite runs once more on sdl2-compat over SDL 3: the machine's own SDL 2
+        # where it is sdl2-compat already, else SDL 3 and sdl2-compat built from the shared sources.
+        if [ "$(uname -s)" = Linux ]; then
+            say "building SDL 3 and sdl2-compat for the compatibility lane"
+            status=0
+            scripts/build-sdl3-compat >/dev/null || status=$?
+            case $status in
+                0) ;;
+                3) say "no sources of SDL 3 and sdl2-compat: the compatibility tests are skipped" ;;
+                *) exit "$status" ;;
+            esac
         fi
         for preset in strict clang sanitize; do
             say "building and testing: $preset"

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "media/lower_case.hpp"
 #include "media/sdl_error.hpp"
 
 namespace platterfall {
@@ -12,8 +13,13 @@ namespace platterfall {
 MediaLayer::MediaLayer(Uint32 sdl_flags) {
     // A window surface is then the window system's own framebuffer (shared memory on X11) or
     // none, never one that SDL emulates through a renderer, which would start a GL driver. SDL
-    // may settle this as its video starts, so it is set first.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // may settle this as its video starts, so it is set first. The software renderer, when it is
+    // named, draws into a window surface, and needs SDL's emulated one where the window system
+    // has none of its own (Wayland on SDL 3): then SDL decides.
+    const char* forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (forced == nullptr || lower_case(forced) != "software") {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     if (SDL_Init(sdl_flags) != 0) {
         if ((sdl_flags & SDL_INIT_VIDEO) != 0) {
             // No video driver could start: SDL 2 and SDL 3 word it differently.

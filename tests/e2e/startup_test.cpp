@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstdlib>
-#include <string_view>
 
 #include "app/startup_watchdog.hpp"
 #include "e2e/program_in_x.hpp"
@@ -16,8 +14,7 @@ using platterfall::StartupWatchdog;
 class Compat : public e2e::ProgramInX<640, 480> {};
 
 TEST_F(Compat, TheRunningProgramHasSdl3Mapped) {
-    const char* sdl = std::getenv("PLATTERFALL_E2E_SDL");
-    if (sdl == nullptr || std::string_view{sdl} != "compat") {
+    if (!e2e::runs_on_compat()) {
         GTEST_SKIP() << "runs in the sdl2-compat lane only";
     }
     auto program = start_and_wait();
@@ -87,7 +84,8 @@ TEST_P(NeverMappedStop, EndsStartUpWithStatusZero) {
 
 INSTANTIATE_TEST_SUITE_P(Table, NeverMappedStop, ::testing::Values(SIGTERM, SIGINT),
                          [](const auto& signal_case) {
-                             return std::string(signal_case.param == SIGTERM ? "sigterm" : "sigint");
+                             return std::string(signal_case.param == SIGTERM ? "sigterm"
+                                                                             : "sigint");
                          });
 
 }  // namespace

@@ -66,9 +66,35 @@ std::string keep_gl_driver_loaded() {
 
 }  // namespace
 
-std::optional<std::string> missing_sdl() {
+namespace {
+
+constexpr std::string_view COMPAT = "compat:";
+
+bool on_compat() {
     const char* sdl = std::getenv("PLATTERFALL_E2E_SDL");
-    if (sdl == nullptr || std::string_view{sdl} != "compat") {
+    return sdl != nullptr && std::string_view{sdl}.substr(0, COMPAT.size()) == COMPAT;
+}
+
+// The compatibility lane's own setting, set before any test reads it.
+[[maybe_unused]] const bool lane_set = [] {
+    if (on_compat()) {
+        const std::string setting =
+            std::string(std::getenv("PLATTERFALL_E2E_SDL")).substr(COMPAT.size());
+        if (const auto eq = setting.find('='); eq != std::string::npos) {
+            setenv(setting.substr(0, eq).c_str(), setting.substr(eq + 1).c_str(), 1);
+        }
+    }
+    return true;
+}();
+
+}  // namespace
+
+bool runs_on_compat() {
+    return on_compat();
+}
+
+std::optional<std::string> missing_sdl() {
+    if (!on_compat()) {
         return std::nullopt;
     }
 #ifdef PLATTERFALL_SDL2_IS_COMPAT
@@ -84,8 +110,7 @@ std::optional<std::string> missing_sdl() {
 
 void use_configured_sdl(test_support::ChildProcess::Options& options) {
 #ifndef PLATTERFALL_SDL2_IS_COMPAT
-    const char* sdl = std::getenv("PLATTERFALL_E2E_SDL");
-    if (sdl != nullptr && std::string_view{sdl} == "compat") {
+    if (on_compat()) {
         options.set_environment["LD_LIBRARY_PATH"] = PLATTERFALL_COMPAT_LIBRARY_DIR;
     }
 #else

@@ -18,9 +18,12 @@ struct Geometry {
 };
 
 // Which SDL the program runs on: the one it was built against, or sdl2-compat over SDL 3 when
-// the test's own PLATTERFALL_E2E_SDL is "compat" (the machine's SDL 2 if it is sdl2-compat, else
-// the stack that scripts/build-sdl3-compat builds). Empty when that SDL is there; else why not.
+// the test's own PLATTERFALL_E2E_SDL is "compat:" (the machine's SDL 2 if it is sdl2-compat, else
+// the stack that scripts/build-sdl3-compat builds). What follows the colon, NAME=value, is set in
+// the test's environment first: ctest gives a test's property one variable only. Empty when that
+// SDL is there; else why not.
 std::optional<std::string> missing_sdl();
+bool runs_on_compat();
 
 // Points a program's library path at that SDL.
 void use_configured_sdl(test_support::ChildProcess::Options& options);

@@ -65,10 +65,10 @@ SDL_Event text(const char* typed) {
 bool can_push(const SDL_Event& event) {
     SDL_version running{};
     SDL_GetVersion(&running);
-    const bool compat = SDL_VERSIONNUM(running.major, running.minor, running.patch) >=
-                        SDL_VERSIONNUM(2, 30, 50);
-    const bool fraction = event.type == SDL_MOUSEWHEEL && event.wheel.y == 0 &&
-                          event.wheel.preciseY != 0.0F;
+    const bool compat =
+        SDL_VERSIONNUM(running.major, running.minor, running.patch) >= SDL_VERSIONNUM(2, 30, 50);
+    const bool fraction =
+        event.type == SDL_MOUSEWHEEL && event.wheel.y == 0 && event.wheel.preciseY != 0.0F;
     return !compat || (event.type != SDL_TEXTINPUT && !fraction);
 }
 

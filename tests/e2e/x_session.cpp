@@ -172,10 +172,17 @@ XSession::XSession(int width, int height, int spare_width)
             }
             if (window_manager_kind_ == "settled") {
                 start_window_manager();
-                // Settled: it has managed a window, and let it go again.
-                auto probe = start_client({"xmessage", "-title", "window manager probe", "probe"});
+                // Settled: it has managed a window, and let it go again. While it is starting it
+                // may lose the probe's map request too, so an unmanaged probe is made anew.
+                std::unique_ptr<test_support::ChildProcess> probe;
+                auto probe_started = std::chrono::steady_clock::now();
                 const bool managed = test_support::eventually(
                     [&] {
+                        const auto now = std::chrono::steady_clock::now();
+                        if (!probe || now - probe_started > 2s) {
+                            probe = start_client({"xmessage", "-title", "probe", "probe"});
+                            probe_started = now;
+                        }
                         const auto list = run({"xprop", "-root", "_NET_CLIENT_LIST"});
                         return list.out.find("0x") != std::string::npos;
                     },

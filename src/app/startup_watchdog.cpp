@@ -46,10 +46,12 @@ void hook_signals() {
     }
 }
 
+// SDL's handler is put back before note_quit forgets it: a signal in between still reaches SDL.
 void unhook_signals() {
     for (std::size_t i = 0; i < 2; ++i) {
-        if (const Handler previous = previous_handlers[i].exchange(nullptr); previous != nullptr) {
+        if (const Handler previous = previous_handlers[i].load(); previous != nullptr) {
             std::signal(WATCHED_SIGNALS[i], previous);
+            previous_handlers[i] = nullptr;
         }
     }
 }

@@ -7,6 +7,7 @@
 
 #include "media/lower_case.hpp"
 #include "media/sdl_error.hpp"
+#include "media/window_system_errors.hpp"
 
 namespace platterfall {
 
@@ -27,6 +28,9 @@ MediaLayer::MediaLayer(Uint32 sdl_flags) {
                            std::string("no display could be opened (") + SDL_GetError() + ")");
         }
         throw SdlError("SDL_Init");
+    }
+    if ((sdl_flags & SDL_INIT_VIDEO) != 0) {
+        tolerate_vanished_windows();
     }
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) {
         const SdlError error("IMG_Init(IMG_INIT_PNG)");

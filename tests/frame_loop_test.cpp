@@ -7,6 +7,7 @@
 
 #include "app/frame_clock.hpp"
 #include "app/program_values.hpp"
+#include "media/sdl_compat.hpp"
 #include "sprites/random.hpp"
 #include "sprites/sushi.hpp"
 #include "support/case_name.hpp"
@@ -59,17 +60,13 @@ SDL_Event text(const char* typed) {
     return event;
 }
 
-// sdl2-compat (SDL 2.30.50 and up) takes no text event from a program (SDL 3 makes them only
-// itself), and carries a pushed roll in whole steps only. There the real typing and rolling of
-// the end-to-end tests show the scan.
+// sdl2-compat takes no text event from a program (SDL 3 makes them only itself), and carries a
+// pushed roll in whole steps only. There the real typing and rolling of the end-to-end tests show
+// the scan.
 bool can_push(const SDL_Event& event) {
-    SDL_version running{};
-    SDL_GetVersion(&running);
-    const bool compat =
-        SDL_VERSIONNUM(running.major, running.minor, running.patch) >= SDL_VERSIONNUM(2, 30, 50);
     const bool fraction =
         event.type == SDL_MOUSEWHEEL && event.wheel.y == 0 && event.wheel.preciseY != 0.0F;
-    return !compat || (event.type != SDL_TEXTINPUT && !fraction);
+    return !platterfall::runs_on_sdl2_compat() || (event.type != SDL_TEXTINPUT && !fraction);
 }
 
 SDL_Event of_type(Uint32 type) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "media/sdl_compat.hpp"
 #include "media/sdl_error.hpp"
 
 namespace platterfall {
@@ -23,12 +24,12 @@ void erase(SDL_Surface& surface, const std::vector<SDL_Rect>& rects, Uint32 pixe
 
 }  // namespace
 
-WindowSurfaceScreen::WindowSurfaceScreen(SDL_Window& window) : window_(window) {}
+WindowSurfaceScreen::WindowSurfaceScreen(SDL_Window& window)
+    : window_(window), run_length_(runs_on_sdl2_compat() ? 0 : 1) {}
 
 Image WindowSurfaceScreen::make_image(SurfacePtr picture, const std::string& name) {
-    // Run-length encoded, blending skips the transparent runs at no cost per pass.
     if (SDL_SetSurfaceBlendMode(picture.get(), SDL_BLENDMODE_BLEND) != 0 ||
-        SDL_SetSurfaceRLE(picture.get(), 1) != 0) {
+        SDL_SetSurfaceRLE(picture.get(), run_length_) != 0) {
         throw SdlError("SDL_SetSurfaceRLE(" + name + ")");
     }
     const int width = picture->w;

@@ -29,6 +29,10 @@ class WindowSurfaceScreen final : public Screen {
     std::vector<SDL_Rect> erased_;    // by this pass's fill: what the pass before drew
     std::vector<SDL_Rect> drawn_;     // by this pass, as the blits clipped it
     std::vector<SDL_Rect> changed_;   // both, sent by the present
+    // Run-length encoded, a blend skips a picture's transparent runs. That pays where SDL keeps
+    // the encoded form from one blit to the next; sdl2-compat encodes it anew for every blit,
+    // at nearly three times the cost of the plain blend.
+    int run_length_;
 };
 
 }  // namespace platterfall

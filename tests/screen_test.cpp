@@ -138,10 +138,25 @@ class WindowSurfaceScreenTest : public DummyWindow {
     std::vector<const platterfall::Sushi*> sushi;
 };
 
+// What the window system shows: the framebuffer's pixels as the presents sent them.
+void take_sent(const SDL_Surface& framebuffer, const std::vector<SDL_Rect>& sent,
+               SDL_Surface& shown) {
+    for (const SDL_Rect& r : sent) {
+        for (int y = r.y; y < r.y + r.h; ++y) {
+            std::memcpy(
+                static_cast<Uint8*>(shown.pixels) + y * shown.pitch + 4 * r.x,
+                static_cast<const Uint8*>(framebuffer.pixels) + y * framebuffer.pitch + 4 * r.x,
+                4 * static_cast<std::size_t>(r.w));
+        }
+    }
+}
+
 TEST_F(WindowSurfaceScreenTest, EveryPassEqualsAFullClearAndRedraw) {
     const SDL_Surface* framebuffer = SDL_GetWindowSurface(&window());
     ASSERT_NE(framebuffer, nullptr) << SDL_GetError();
     FullRedraw reference(*framebuffer);
+    const SurfacePtr shown(
+        SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, framebuffer->format->format));
     int respawns = 0;
     int overlaps = 0;
     int above_top = 0;
@@ -160,15 +175,24 @@ TEST_F(WindowSurfaceScreenTest, EveryPassEqualsAFullClearAndRedraw) {
 
         ASSERT_EQ(SDL_GetWindowSurface(&window()), framebuffer);
         ASSERT_TRUE(same_pixels(*framebuffer, reference.pixels())) << "pass " << pass;
+        take_sent(*framebuffer, screen->sent(), *shown);
+        ASSERT_TRUE(same_pixels(*shown, reference.pixels())) << "shown, pass " << pass;
 
+        std::size_t came_back = 0;
         for (std::size_t i = 0; i < sushi.size(); ++i) {
             const SDL_Rect& r = sushi[i]->rect;
+            came_back += r.y < before[i] ? 1 : 0;
             respawns += r.y < before[i] ? 1 : 0;
             above_top += r.y < 0 && r.y > -80 ? 1 : 0;
             past_bottom += r.y < H && r.y + 80 > H ? 1 : 0;
             for (std::size_t j = i + 1; j < sushi.size(); ++j) {
                 overlaps += SDL_HasIntersection(&r, &sushi[j]->rect) == SDL_TRUE ? 1 : 0;
             }
+        }
+        // One rectangle a sprite, two for one that left at the bottom and came back at the top.
+        if (pass > 0) {
+            EXPECT_LE(screen->sent().size(), platterfall::SUSHI_COUNT + came_back)
+                << "pass " << pass;
         }
     }
     // The run saw everything that could leave a trace.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "media/changed_area.hpp"
 #include "media/sdl_compat.hpp"
 #include "media/sdl_error.hpp"
 
@@ -78,19 +79,21 @@ void WindowSurfaceScreen::draw(const Image& image, SDL_Point at) {
 
 void WindowSurfaceScreen::present() {
     if (stale_) {
-        return;  // drawn on a surface that is gone; the next pass fills and sends the new one
+        sent_
+            .clear();  // drawn on a surface that is gone; the next pass fills and sends the new one
+        return;
     }
     if (whole_) {
         if (SDL_UpdateWindowSurface(&window_) != 0) {
             throw SdlError("SDL_UpdateWindowSurface");
         }
         whole_ = false;
+        sent_.assign(1, SDL_Rect{0, 0, surface_->w, surface_->h});
         return;
     }
-    changed_.assign(erased_.begin(), erased_.end());
-    changed_.insert(changed_.end(), drawn_.begin(), drawn_.end());
-    if (!changed_.empty() && SDL_UpdateWindowSurfaceRects(&window_, changed_.data(),
-                                                          static_cast<int>(changed_.size())) != 0) {
+    cover_changes(erased_, drawn_, sent_);
+    if (!sent_.empty() &&
+        SDL_UpdateWindowSurfaceRects(&window_, sent_.data(), static_cast<int>(sent_.size())) != 0) {
         throw SdlError("SDL_UpdateWindowSurfaceRects");
     }
 }

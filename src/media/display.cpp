@@ -10,6 +10,7 @@
 #include "media/lower_case.hpp"
 #include "media/screen_choice.hpp"
 #include "media/sdl_error.hpp"
+#include "media/software_gl.hpp"
 #include "media/window_showing.hpp"
 
 namespace platterfall {
@@ -60,6 +61,7 @@ DesktopSize read_desktop_size() {
 }
 
 WindowPtr open_full_screen_window(const char* title, DesktopSize size) {
+    size_software_gl_threads(size.width, size.height);
     // Full screen at the desktop's own size, so no display mode is ever switched: SDL 3 would
     // otherwise wait seconds for a mode change that X11 without a window manager never confirms.
     WindowPtr window{SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED_DISPLAY(0),

@@ -21,6 +21,9 @@ MediaLayer::MediaLayer(Uint32 sdl_flags) {
     if (forced == nullptr || lower_case(forced) != "software") {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
+    // A full-screen window has no decorations to draw: on Wayland, libdecor and its plugin are
+    // not loaded (17 MiB, and a tenth of a second of start-up, on weston here).
+    SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
     if (SDL_Init(sdl_flags) != 0) {
         if ((sdl_flags & SDL_INIT_VIDEO) != 0) {
             // No video driver could start: SDL 2 and SDL 3 word it differently.

@@ -70,15 +70,17 @@ class FullRedraw final : public platterfall::Screen {
     SurfacePtr pixels_;
 };
 
-// Half-transparent pictures with a clear hole, so that an erase left out shows as a brighter
-// blend and the encoded runs of transparency are exercised.
+// Half-transparent pictures with a clear hole and clear margins of different widths, so that an
+// erase left out shows as a brighter blend, and the encoded runs of transparency and the margins
+// that are left out of the blit are exercised.
 SurfacePtr half_transparent_picture(Uint8 r, Uint8 g, Uint8 b) {
     SurfacePtr picture{SDL_CreateRGBSurfaceWithFormat(0, 80, 80, 32, SDL_PIXELFORMAT_ARGB8888)};
     for (int y = 0; y < 80; ++y) {
         auto* row =
             reinterpret_cast<Uint32*>(static_cast<Uint8*>(picture->pixels) + y * picture->pitch);
         for (int x = 0; x < 80; ++x) {
-            const bool hole = x > 30 && x < 50 && y > 30 && y < 50;
+            const bool hole =
+                (x > 30 && x < 50 && y > 30 && y < 50) || x < 3 || x > 74 || y < 6 || y > 77;
             const auto alpha = static_cast<Uint8>(hole ? 0 : 100 + (x + y) % 60);
             row[x] = SDL_MapRGBA(picture->format, r, g, b, alpha);
         }

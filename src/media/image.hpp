@@ -12,6 +12,7 @@ struct Image {
     SurfacePtr surface;
     int width = 0;
     int height = 0;
+    SDL_Rect visible{};  // the window-surface screen's: the part that is not wholly transparent
 };
 
 }  // namespace platterfall

@@ -18,7 +18,7 @@ Image RendererScreen::make_image(SurfacePtr picture, const std::string& name) {
     }
     const int width = picture->w;
     const int height = picture->h;
-    return Image{std::move(texture), nullptr, width, height};  // the surface goes: copied
+    return Image{std::move(texture), nullptr, width, height, {}};  // the surface goes: copied
 }
 
 void RendererScreen::fill(SDL_Color color) {

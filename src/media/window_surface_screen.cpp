@@ -23,19 +23,50 @@ void erase(SDL_Surface& surface, const std::vector<SDL_Rect>& rects, Uint32 pixe
     }
 }
 
+// The part of `picture` that is not wholly transparent. A blend of the rest leaves the screen as
+// it was, so the blit, the erase and the present all leave it out: a picture's margins are a
+// third of its pixels.
+SDL_Rect visible_part(const SDL_Surface& picture) {
+    const Uint32 alpha = picture.format->Amask;
+    if (alpha == 0 || picture.format->BytesPerPixel != 4) {
+        return SDL_Rect{0, 0, picture.w, picture.h};
+    }
+    int left = picture.w;
+    int right = -1;
+    int top = picture.h;
+    int bottom = -1;
+    for (int y = 0; y < picture.h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(
+            static_cast<const Uint8*>(picture.pixels) + y * picture.pitch);
+        for (int x = 0; x < picture.w; ++x) {
+            if ((row[x] & alpha) != 0) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    if (right < 0) {
+        return SDL_Rect{0, 0, 0, 0};
+    }
+    return SDL_Rect{left, top, right - left + 1, bottom - top + 1};
+}
+
 }  // namespace
 
 WindowSurfaceScreen::WindowSurfaceScreen(SDL_Window& window)
     : window_(window), run_length_(runs_on_sdl2_compat() ? 0 : 1) {}
 
 Image WindowSurfaceScreen::make_image(SurfacePtr picture, const std::string& name) {
+    const SDL_Rect visible = visible_part(*picture);  // before the pixels are encoded
     if (SDL_SetSurfaceBlendMode(picture.get(), SDL_BLENDMODE_BLEND) != 0 ||
         SDL_SetSurfaceRLE(picture.get(), run_length_) != 0) {
         throw SdlError("SDL_SetSurfaceRLE(" + name + ")");
     }
     const int width = picture->w;
     const int height = picture->h;
-    return Image{nullptr, std::move(picture), width, height};
+    return Image{nullptr, std::move(picture), width, height, visible};
 }
 
 void WindowSurfaceScreen::fill(SDL_Color color) {
@@ -67,9 +98,13 @@ void WindowSurfaceScreen::fill(SDL_Color color) {
 }
 
 void WindowSurfaceScreen::draw(const Image& image, SDL_Point at) {
-    SDL_Rect where{at.x, at.y, image.width, image.height};
+    const SDL_Rect& part = image.visible;
+    if (part.w == 0 || part.h == 0) {
+        return;  // wholly transparent
+    }
+    SDL_Rect where{at.x + part.x, at.y + part.y, part.w, part.h};
     // The blit leaves in `where` the part that landed on the screen.
-    if (SDL_BlitSurface(image.surface.get(), nullptr, surface_, &where) != 0) {
+    if (SDL_BlitSurface(image.surface.get(), &part, surface_, &where) != 0) {
         throw SdlError("SDL_BlitSurface");
     }
     if (where.w > 0 && where.h > 0) {

@@ -114,8 +114,8 @@ void WindowSurfaceScreen::draw(const Image& image, SDL_Point at) {
 
 void WindowSurfaceScreen::present() {
     if (stale_) {
-        sent_
-            .clear();  // drawn on a surface that is gone; the next pass fills and sends the new one
+        // Drawn on a surface that is gone: the next pass fills and sends the new one.
+        sent_.clear();
         return;
     }
     if (whole_) {

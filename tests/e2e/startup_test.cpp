@@ -35,6 +35,9 @@ class NeverMapped : public e2e::ProgramInX<640, 480> {
         if (IsSkipped()) {
             return;
         }
+        if (std::string(PLATTERFALL_MAP_SWALLOWER).empty()) {
+            GTEST_SKIP() << "the map swallower is an X11 client: no X11 to build it with here";
+        }
         swallower_ = x().start_client({PLATTERFALL_MAP_SWALLOWER});
         ASSERT_TRUE(test_support::eventually(
             [&] { return !swallower_->running() || swallower_->standard_output() == "ready\n"; },

@@ -184,13 +184,13 @@ TEST_F(WindowSurfaceScreenTest, EveryPassEqualsAFullClearAndRedraw) {
         for (std::size_t i = 0; i < sushi.size(); ++i) {
             const SDL_Rect& r = sushi[i]->rect;
             came_back += r.y < before[i] ? 1 : 0;
-            respawns += r.y < before[i] ? 1 : 0;
             above_top += r.y < 0 && r.y > -80 ? 1 : 0;
             past_bottom += r.y < H && r.y + 80 > H ? 1 : 0;
             for (std::size_t j = i + 1; j < sushi.size(); ++j) {
                 overlaps += SDL_HasIntersection(&r, &sushi[j]->rect) == SDL_TRUE ? 1 : 0;
             }
         }
+        respawns += static_cast<int>(came_back);
         // One rectangle a sprite, two for one that left at the bottom and came back at the top.
         if (pass > 0) {
             EXPECT_LE(screen->sent().size(), platterfall::SUSHI_COUNT + came_back)

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
+#include <iterator>
 
 #include "app/console.hpp"
 
@@ -14,14 +15,15 @@ namespace {
 using Handler = void (*)(int);
 
 constexpr int WATCHED_SIGNALS[] = {SIGINT, SIGTERM};
+constexpr std::size_t WATCHED = std::size(WATCHED_SIGNALS);
 constexpr auto LOOK_EVERY = std::chrono::milliseconds(50);
 
 volatile std::sig_atomic_t quit_signalled = 0;
-std::atomic<Handler> previous_handlers[2] = {nullptr, nullptr};
+std::atomic<Handler> previous_handlers[WATCHED] = {};
 
 void note_quit(int signal_number) {
     quit_signalled = 1;
-    for (std::size_t i = 0; i < 2; ++i) {
+    for (std::size_t i = 0; i < WATCHED; ++i) {
         if (WATCHED_SIGNALS[i] == signal_number) {
             if (const Handler previous = previous_handlers[i].load(); previous != nullptr) {
                 previous(signal_number);  // SDL's: it queues the quit for the first pass
@@ -33,7 +35,7 @@ void note_quit(int signal_number) {
 // Puts note_quit before a handler that SDL installed; the default and ignoring are left alone,
 // so that SDL, which installs its own only over the default, still does.
 void hook_signals() {
-    for (std::size_t i = 0; i < 2; ++i) {
+    for (std::size_t i = 0; i < WATCHED; ++i) {
         const Handler current = std::signal(WATCHED_SIGNALS[i], note_quit);
         if (current == note_quit) {
             continue;
@@ -48,7 +50,7 @@ void hook_signals() {
 
 // SDL's handler is put back before note_quit forgets it: a signal in between still reaches SDL.
 void unhook_signals() {
-    for (std::size_t i = 0; i < 2; ++i) {
+    for (std::size_t i = 0; i < WATCHED; ++i) {
         if (const Handler previous = previous_handlers[i].load(); previous != nullptr) {
             std::signal(WATCHED_SIGNALS[i], previous);
             previous_handlers[i] = nullptr;

@@ -1,7 +1,7 @@
 #include "media/changed_area.hpp"
 
+#include <cstddef>
 #include <cstdint>
-#include <utility>
 
 namespace platterfall {
 

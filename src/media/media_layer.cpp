@@ -24,15 +24,16 @@ MediaLayer::MediaLayer(Uint32 sdl_flags) {
     // A full-screen window has no decorations to draw: on Wayland, libdecor and its plugin are
     // not loaded (17 MiB, and a tenth of a second of start-up, on weston here).
     SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
+    const bool video = (sdl_flags & SDL_INIT_VIDEO) != 0;
     if (SDL_Init(sdl_flags) != 0) {
-        if ((sdl_flags & SDL_INIT_VIDEO) != 0) {
+        if (video) {
             // No video driver could start: SDL 2 and SDL 3 word it differently.
             throw SdlError("SDL_Init(SDL_INIT_VIDEO)",
                            std::string("no display could be opened (") + SDL_GetError() + ")");
         }
         throw SdlError("SDL_Init");
     }
-    if ((sdl_flags & SDL_INIT_VIDEO) != 0) {
+    if (video) {
         tolerate_vanished_windows();
     }
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) {

@@ -1,6 +1,5 @@
 #include "e2e/weston_session.hpp"
 
-#include <csignal>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -55,8 +54,7 @@ WestonSession::WestonSession(int width, int height) : XSession(width, height, SP
 }
 
 WestonSession::~WestonSession() {
-    weston_->send_signal(SIGTERM);
-    weston_->wait_for(5s);
+    weston_->stop(5s);
 }
 
 test_support::ChildProcess::Options WestonSession::program_options(

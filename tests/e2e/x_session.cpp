@@ -2,8 +2,6 @@
 
 #include <unistd.h>
 
-#include <csignal>
-
 #if defined(PLATTERFALL_SANITIZED) && defined(__linux__)
 #include <link.h>
 #define PLATTERFALL_PRELOAD_GL_DRIVER
@@ -64,20 +62,20 @@ std::string keep_gl_driver_loaded() {
 }
 #endif
 
-}  // namespace
-
-namespace {
-
 constexpr std::string_view COMPAT = "compat:";
 
-bool on_compat() {
+}  // namespace
+
+bool runs_on_compat() {
     const char* sdl = std::getenv("PLATTERFALL_E2E_SDL");
     return sdl != nullptr && std::string_view{sdl}.substr(0, COMPAT.size()) == COMPAT;
 }
 
+namespace {
+
 // The compatibility lane's own setting, set before any test reads it.
 [[maybe_unused]] const bool lane_set = [] {
-    if (on_compat()) {
+    if (runs_on_compat()) {
         const std::string setting =
             std::string(std::getenv("PLATTERFALL_E2E_SDL")).substr(COMPAT.size());
         if (const auto eq = setting.find('='); eq != std::string::npos) {
@@ -89,12 +87,8 @@ bool on_compat() {
 
 }  // namespace
 
-bool runs_on_compat() {
-    return on_compat();
-}
-
 std::optional<std::string> missing_sdl() {
-    if (!on_compat()) {
+    if (!runs_on_compat()) {
         return std::nullopt;
     }
 #ifdef PLATTERFALL_SDL2_IS_COMPAT
@@ -110,7 +104,7 @@ std::optional<std::string> missing_sdl() {
 
 void use_configured_sdl(test_support::ChildProcess::Options& options) {
 #ifndef PLATTERFALL_SDL2_IS_COMPAT
-    if (on_compat()) {
+    if (runs_on_compat()) {
         options.set_environment["LD_LIBRARY_PATH"] = PLATTERFALL_COMPAT_LIBRARY_DIR;
     }
 #else
@@ -210,8 +204,7 @@ std::string XSession::window_manager_check() const {
 // it has settled.
 void XSession::start_window_manager() const {
     if (window_manager_) {
-        window_manager_->send_signal(SIGTERM);
-        window_manager_->wait_for(5s);
+        window_manager_->stop(5s);
     }
     const std::string before = window_manager_check();
     auto options = client_options();
@@ -231,12 +224,10 @@ void XSession::start_window_manager() const {
 
 XSession::~XSession() {
     if (window_manager_) {
-        window_manager_->send_signal(SIGTERM);
-        window_manager_->wait_for(5s);
+        window_manager_->stop(5s);
     }
     if (server_) {
-        server_->send_signal(SIGTERM);
-        server_->wait_for(5s);
+        server_->stop(5s);
     }
 }
 

@@ -141,6 +141,11 @@ void ChildProcess::send_signal(int signal_number) const {
     kill(pid_, signal_number);
 }
 
+std::optional<Ending> ChildProcess::stop(std::chrono::milliseconds limit) {
+    send_signal(SIGTERM);
+    return wait_for(limit);
+}
+
 std::string ChildProcess::standard_output() const {
     return read_file(output_directory_ / "stdout");
 }

@@ -44,6 +44,9 @@ class ChildProcess {
 
     void send_signal(int signal_number) const;
 
+    // Asks the child to end (SIGTERM) and waits up to `limit`; the destructor kills what is left.
+    std::optional<Ending> stop(std::chrono::milliseconds limit);
+
     [[nodiscard]] std::string standard_output() const;
     [[nodiscard]] std::string standard_error() const;
 

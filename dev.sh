@@ -17,16 +17,19 @@ as_root() {
 }
 
 # Debian packages for building and running; the test set adds the X server and its tools, weston
-# for the Wayland tests, what the packaging tests use (the desktop validators, lintian, dpkg-dev
-# for the package's Depends and for fetching SDL's sources, the icon tools), and the Windows
-# cross-build with Wine to run it.
+# for the Wayland tests, the desktops the program is tried on (window managers classic, EWMH and
+# tiling, and two Wayland compositors, with a session bus), what the packaging tests use (the
+# desktop validators, lintian, dpkg-dev for the package's Depends and for fetching SDL's sources,
+# the icon tools), and the Windows cross-build with Wine to run it.
 DEB_BUILD=(g++ clang cmake pkg-config libsdl2-dev libsdl2-image-dev libgtest-dev libx11-dev)
 # What SDL 3 needs to build beside what libsdl2-dev brings, for the sdl2-compat lane.
 DEB_SDL3=(libxtst-dev libxkbcommon-dev libwayland-dev libegl-dev libdecor-0-dev
     xz-utils)
+DEB_DESKTOPS=(twm fvwm fluxbox i3-wm xfwm4 mutter kwin-x11 sway cage dbus-daemon
+    x11-xserver-utils util-linux)
 DEB_TEST=(xvfb xdotool imagemagick x11-utils weston openbox desktop-file-utils appstream lintian
     dpkg-dev icnsutils icoutils librsvg2-bin python3 g++-mingw-w64-x86-64-posix googletest wine
-    wine64 "${DEB_SDL3[@]}")
+    wine64 "${DEB_SDL3[@]}" "${DEB_DESKTOPS[@]}")
 DEB_BENCH=(xvfb x11-utils weston python3 util-linux "${DEB_SDL3[@]}")
 BREW_BUILD=(cmake pkg-config sdl2 sdl2_image googletest)
 

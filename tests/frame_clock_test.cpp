@@ -12,7 +12,9 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using platterfall::FrameClock;
 
-constexpr auto PERIOD = std::chrono::duration<double>(1.0 / 60.0);
+// The clock's own period at 60 a second, in its own ticks: a whole number of nanoseconds.
+constexpr auto PERIOD = std::chrono::duration<double>(
+    std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60.0)));
 
 // User plus system time of this process, all threads.
 std::chrono::duration<double> cpu_time() {
@@ -24,19 +26,21 @@ std::chrono::duration<double> cpu_time() {
     return std::chrono::duration<double>(seconds(usage.ru_utime) + seconds(usage.ru_stime));
 }
 
+// A clock's k-th deadline is k periods after it was made, or later once it has started a fresh
+// schedule, and no tick returns before its deadline: so k ticks of a new clock take at least k
+// periods, however late any one of them wakes.
 TEST(FrameClock, HoldsTheCapBySleepingNotSpinning) {
     constexpr int ticks = 45;
-    FrameClock clock;
-    clock.tick(60);  // the first tick sets the schedule
     const auto wall_start = Clock::now();
     const auto cpu_start = cpu_time();
+    FrameClock clock;
     for (int i = 0; i < ticks; ++i) {
         clock.tick(60);
     }
     const std::chrono::duration<double> wall = Clock::now() - wall_start;
     const auto cpu = cpu_time() - cpu_start;
 
-    EXPECT_GE(wall.count(), (ticks - 1) * PERIOD.count()) << "passes came faster than 60 a second";
+    EXPECT_GE(wall.count(), ticks * PERIOD.count()) << "passes came faster than 60 a second";
     EXPECT_LT(cpu.count(), 0.1 * wall.count()) << "the clock must sleep, not busy-wait";
 }
 
@@ -44,13 +48,15 @@ TEST(FrameClock, StartsAFreshScheduleAfterAStall) {
     FrameClock clock;
     clock.tick(60);
     std::this_thread::sleep_for(200ms);  // a stall of twelve periods
-    clock.tick(60);                      // late: no sleep, and the missed passes are forgotten
-    const auto after_stall = Clock::now();
+    // The late tick sleeps not at all and starts the fresh schedule inside itself, after this.
+    const auto before_late_tick = Clock::now();
     clock.tick(60);
     clock.tick(60);
     clock.tick(60);
-    const std::chrono::duration<double> three = Clock::now() - after_stall;
-    EXPECT_GE(three.count(), 3 * PERIOD.count() - 0.001) << "no burst of short passes to catch up";
+    clock.tick(60);
+    const std::chrono::duration<double> four = Clock::now() - before_late_tick;
+    // Catching up on the old schedule, whose deadlines are all past, would take no time at all.
+    EXPECT_GE(four.count(), 3 * PERIOD.count()) << "a burst of short passes to catch up";
 }
 
 TEST(FrameClock, APassLongerThanAPeriodIsNotSleptFurther) {
@@ -63,7 +69,8 @@ TEST(FrameClock, APassLongerThanAPeriodIsNotSleptFurther) {
         clock.tick(60);
         quickest = std::min<std::chrono::duration<double>>(quickest, Clock::now() - before);
     }
-    EXPECT_LT(quickest.count(), 0.005);
+    // A tick that slept would wait for the next deadline, a period away at the least.
+    EXPECT_LT(quickest.count(), PERIOD.count());
 }
 
 }  // namespace

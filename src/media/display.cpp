@@ -11,7 +11,6 @@
 #include "media/screen_choice.hpp"
 #include "media/sdl_error.hpp"
 #include "media/software_gl.hpp"
-#include "media/window_showing.hpp"
 
 namespace platterfall {
 
@@ -80,7 +79,7 @@ Display open_display(const char* title, DesktopSize size) {
     // Shown only now: a renderer that needs another kind of window makes SDL rebuild it, and
     // rebuilding a visible full-screen window means mapping it and switching it to full screen
     // twice, which took a fifth of a second before the first frame here.
-    show_window(*display.window);
+    display.watch = show_window(*display.window);
     return display;
 }
 

@@ -4,6 +4,7 @@
 
 #include "media/screen.hpp"
 #include "media/sdl_handles.hpp"
+#include "media/window_showing.hpp"
 
 namespace platterfall {
 
@@ -15,6 +16,7 @@ struct DesktopSize {
 struct Display {
     WindowPtr window;
     std::unique_ptr<Screen> screen;  // everything is drawn on this; it goes before the window
+    std::unique_ptr<WindowWatch> watch;  // what sees to the shown window, if anything; goes first
 };
 
 // Refuses SDL's invisible stand-in drivers ("offscreen", "dummy") unless SDL_VIDEODRIVER asked for

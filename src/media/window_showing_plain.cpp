@@ -2,9 +2,11 @@
 
 namespace platterfall {
 
-// Systems without X11: the window system's own show does not depend on a window manager.
-void show_window(SDL_Window& window) {
+// Systems without X11: the window system itself makes a full-screen window cover the display,
+// whatever else runs there.
+std::unique_ptr<WindowWatch> show_window(SDL_Window& window) {
     SDL_ShowWindow(&window);
+    return nullptr;
 }
 
 }  // namespace platterfall

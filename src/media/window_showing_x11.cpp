@@ -7,70 +7,173 @@
 #include <string>
 #include <thread>
 
+#include "media/sdl_error.hpp"
 #include "media/window_showing.hpp"
+#include "media/x11_cover.hpp"
 
 namespace platterfall {
 
 namespace {
 
-constexpr auto ASK_AGAIN_EVERY = std::chrono::milliseconds(500);
+using Clock = std::chrono::steady_clock;
 
-// Asks for the map of `window` on `display_name` every ASK_AGAIN_EVERY until told to stop.
-// Mapping a window that is already mapped does nothing, so a late request is harmless.
-class MapRequester {
+// A thread with a connection of its own to the X server, which works on one window until it is
+// done or told to stop. The connection is opened only when the work first needs it.
+class WindowWorker {
   public:
-    MapRequester(std::string display_name, Window window)
-        : display_name_(std::move(display_name)), window_(window), thread_([this] { run(); }) {}
+    WindowWorker(std::string display_name, Window window)
+        : display_name_(std::move(display_name)), window_(window) {}
 
-    ~MapRequester() {
+    virtual ~WindowWorker() = default;
+    WindowWorker(const WindowWorker&) = delete;
+    WindowWorker& operator=(const WindowWorker&) = delete;
+
+  protected:
+    // Starts `work` on the thread; it returns true to be called again after `every`.
+    template <typename Work>
+    void start(std::chrono::milliseconds every, Work work) {
+        thread_ = std::thread([this, every, work]() mutable {
+            std::unique_lock lock(mutex_);
+            while (!wake_.wait_for(lock, every, [this] { return stop_; })) {
+                if (own_ == nullptr) {
+                    own_ = XOpenDisplay(display_name_.c_str());
+                }
+                if (own_ != nullptr && !work(own_)) {
+                    break;
+                }
+            }
+            if (own_ != nullptr) {
+                XCloseDisplay(own_);
+            }
+        });
+    }
+
+    // Tells the work to stop and waits for it; every derived class calls it first.
+    void finish() {
         {
             const std::lock_guard lock(mutex_);
-            shown_ = true;
+            stop_ = true;
         }
         wake_.notify_one();
-        thread_.join();
+        if (thread_.joinable()) {
+            thread_.join();
+        }
     }
 
-    MapRequester(const MapRequester&) = delete;
-    MapRequester& operator=(const MapRequester&) = delete;
+    [[nodiscard]] Window window() const { return window_; }
 
   private:
-    void run() {
-        ::Display* own = nullptr;
-        std::unique_lock lock(mutex_);
-        while (!wake_.wait_for(lock, ASK_AGAIN_EVERY, [this] { return shown_; })) {
-            if (own == nullptr) {
-                own = XOpenDisplay(display_name_.c_str());
-            }
-            if (own != nullptr) {
-                XMapWindow(own, window_);
-                XFlush(own);
-            }
-        }
-        if (own != nullptr) {
-            XCloseDisplay(own);
-        }
-    }
-
     std::string display_name_;
     Window window_;
+    ::Display* own_ = nullptr;
     std::mutex mutex_;
     std::condition_variable wake_;
-    bool shown_ = false;
-    std::thread thread_;  // last: it starts once everything it reads is there
+    bool stop_ = false;
+    std::thread thread_;
+};
+
+// Asks for the map of the window every half second until it goes. Mapping a window that is
+// already mapped does nothing, so a late request is harmless.
+class MapRequester final : public WindowWorker {
+  public:
+    MapRequester(std::string display_name, Window window)
+        : WindowWorker(std::move(display_name), window) {
+        start(std::chrono::milliseconds(500), [this](::Display* own) {
+            XMapWindow(own, this->window());
+            XFlush(own);
+            return true;
+        });
+    }
+    ~MapRequester() override { finish(); }
+    MapRequester(const MapRequester&) = delete;
+    MapRequester& operator=(const MapRequester&) = delete;
+};
+
+// Watches the shown window until it covers `bounds`. Whenever the window manager has left it
+// alone long enough, viewable and not covering them, the next, weaker step is taken; once none is
+// left, or after GIVE_UP_AFTER, the watch ends.
+class CoverWatch final : public WindowWatch, WindowWorker {
+  public:
+    static constexpr auto LOOK_EVERY = std::chrono::milliseconds(10);
+    static constexpr auto GIVE_UP_AFTER = std::chrono::seconds(10);
+
+    CoverWatch(std::string display_name, Window window, const SDL_Rect& bounds)
+        : WindowWorker(std::move(display_name), window), bounds_(bounds) {
+        start(LOOK_EVERY, [this](::Display* own) { return look(own); });
+    }
+    ~CoverWatch() override { finish(); }
+    CoverWatch(const CoverWatch&) = delete;
+    CoverWatch& operator=(const CoverWatch&) = delete;
+
+  private:
+    bool look(::Display* own) {
+        const auto now = Clock::now();
+        const x11::Placement placement = x11::placement_of(own, window());
+        if (x11::covers(placement, bounds_)) {
+            if (unmanaged_) {
+                x11::focus(own, window());  // no window manager gives it the focus now
+            }
+            return false;
+        }
+        if (now - started_ > GIVE_UP_AFTER) {
+            return false;
+        }
+        if (placement != seen_ || changed_at_ == Clock::time_point{} || !placement.viewable) {
+            seen_ = placement;
+            changed_at_ = now;
+            return true;  // the window manager is at work, or has not shown it yet
+        }
+        for (; next_ != checked_; ++next_) {
+            if (next_ == x11::COVER_STEPS.end() || x11::cover_step_applies(own, *next_)) {
+                checked_ = next_;
+                break;
+            }
+        }
+        if (next_ == x11::COVER_STEPS.end()) {
+            return false;  // nothing else to try
+        }
+        if (now - changed_at_ < x11::patience_before(*next_)) {
+            return true;
+        }
+        unmanaged_ = *next_ == x11::CoverStep::unmanaged;
+        x11::take_cover_step(own, window(), bounds_, *next_++, placement);
+        changed_at_ = Clock::now();
+        return true;
+    }
+
+    SDL_Rect bounds_;
+    Clock::time_point started_ = Clock::now();
+    x11::Placement seen_;
+    Clock::time_point changed_at_{};
+    const x11::CoverStep* next_ = x11::COVER_STEPS.begin();
+    const x11::CoverStep* checked_ = nullptr;  // the step last found to apply here
+    bool unmanaged_ = false;
 };
 
 }  // namespace
 
-void show_window(SDL_Window& window) {
+std::unique_ptr<WindowWatch> show_window(SDL_Window& window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(&window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
         SDL_ShowWindow(&window);
-        return;
+        return nullptr;
     }
-    const MapRequester requester(DisplayString(info.info.x11.display), info.info.x11.window);
-    SDL_ShowWindow(&window);
+    ::Display* display = info.info.x11.display;
+    const Window x_window = info.info.x11.window;
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(0, &bounds) != 0) {
+        throw SdlError("SDL_GetDisplayBounds(0)");
+    }
+    x11::prepare_for_map(display, x_window, bounds);
+    {
+        const MapRequester requester(DisplayString(display), x_window);
+        SDL_ShowWindow(&window);
+    }
+    if (x11::covers(x11::placement_of(display, x_window), bounds)) {
+        return nullptr;  // as most window managers do it: nothing more to see to
+    }
+    return std::make_unique<CoverWatch>(DisplayString(display), x_window, bounds);
 }
 
 }  // namespace platterfall

@@ -60,18 +60,7 @@ WestonSession::~WestonSession() {
 test_support::ChildProcess::Options WestonSession::program_options(
     const fs::path& working_directory) const {
     auto options = XSession::program_options(working_directory);
-    options.set_environment.erase("DISPLAY");  // a Wayland client only: no way back to the X server
-    options.unset_environment.emplace_back("DISPLAY");
-    options.set_environment["SDL_VIDEODRIVER"] = "wayland";
-    options.set_environment["WAYLAND_DISPLAY"] = socket_;
-#ifdef PLATTERFALL_SANITIZED
-    // SDL 2.26's Wayland video and Mesa's EGL, unloaded before the end and so not nameable in a
-    // suppression, leave a few blocks behind at exit. Leaks are looked for in the X runs, on the
-    // same code of the program's own; here the rest of the sanitizers' checks run.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    options.set_environment["ASAN_OPTIONS"] =
-        std::string(asan == nullptr ? "" : asan) + ":detect_leaks=0";
-#endif
+    make_wayland_client(options, socket_);
     return options;
 }
 

@@ -112,6 +112,21 @@ void use_configured_sdl(test_support::ChildProcess::Options& options) {
 #endif
 }
 
+void make_wayland_client(test_support::ChildProcess::Options& options, const std::string& socket) {
+    options.set_environment.erase("DISPLAY");
+    options.unset_environment.emplace_back("DISPLAY");
+    options.set_environment["SDL_VIDEODRIVER"] = "wayland";
+    options.set_environment["WAYLAND_DISPLAY"] = socket;
+#ifdef PLATTERFALL_SANITIZED
+    // SDL 2.26's Wayland video and Mesa's EGL, unloaded before the end and so not nameable in a
+    // suppression, leave a few blocks behind at exit. Leaks are looked for in the X runs, on the
+    // same code of the program's own; here the rest of the sanitizers' checks run.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    options.set_environment["ASAN_OPTIONS"] =
+        std::string(asan == nullptr ? "" : asan) + ":detect_leaks=0";
+#endif
+}
+
 int lit_pixels(const std::vector<test_support::Rgba>& shot) {
     int lit = 0;
     for (const auto& p : shot) {
@@ -121,7 +136,7 @@ int lit_pixels(const std::vector<test_support::Rgba>& shot) {
 }
 
 std::optional<std::string> XSession::missing_tools() {
-    std::vector<const char*> tools{"Xvfb", "xdotool", "import", "xmessage", "xprop"};
+    std::vector<const char*> tools{"Xvfb", "xdotool", "import", "xmessage", "xprop", "xwininfo"};
     if (std::getenv("PLATTERFALL_E2E_WINDOW_MANAGER") != nullptr) {
         tools.push_back("openbox");
     }
@@ -287,23 +302,24 @@ std::vector<std::string> XSession::windows_named(const std::string& title) const
 }
 
 Geometry XSession::geometry(const std::string& window) const {
-    const auto shell = run({"xdotool", "getwindowgeometry", "--shell", window});
+    // Where it is on the screen, whatever frame holds it (xdotool adds the place in the frame).
+    const auto info = run({"xwininfo", "-id", window});
     Geometry result;
-    std::istringstream lines(shell.out);
+    std::istringstream lines(info.out);
     for (std::string line; std::getline(lines, line);) {
-        const auto eq = line.find('=');
-        if (eq == std::string::npos) {
+        const auto colon = line.find(':');
+        if (colon == std::string::npos) {
             continue;
         }
-        const std::string name = line.substr(0, eq);
-        const int value = std::atoi(line.c_str() + eq + 1);
-        if (name == "X")
+        const std::string name = line.substr(line.find_first_not_of(' '), colon);
+        const int value = std::atoi(line.c_str() + colon + 1);
+        if (name.starts_with("Absolute upper-left X"))
             result.x = value;
-        if (name == "Y")
+        if (name.starts_with("Absolute upper-left Y"))
             result.y = value;
-        if (name == "WIDTH")
+        if (name.starts_with("Width"))
             result.width = value;
-        if (name == "HEIGHT")
+        if (name.starts_with("Height"))
             result.height = value;
     }
     return result;

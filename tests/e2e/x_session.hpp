@@ -28,6 +28,10 @@ bool runs_on_compat();
 // Points a program's library path at that SDL.
 void use_configured_sdl(test_support::ChildProcess::Options& options);
 
+// Makes a program run with `options` a Wayland client of the compositor at `socket`, with no way
+// back to the X server.
+void make_wayland_client(test_support::ChildProcess::Options& options, const std::string& socket);
+
 // A private Xvfb on a display number of its own, stopped when this goes, with a private
 // XDG_RUNTIME_DIR as a desktop gives its programs. Its screen may be `spare_width` pixels wider
 // than what screenshots show, a place to keep the pointer out of sight.
@@ -66,6 +70,7 @@ class XSession {
 
     // Visible windows whose title is exactly `title`.
     [[nodiscard]] std::vector<std::string> windows_named(const std::string& title) const;
+    // Where `window` is on the screen, whatever frame holds it, and its size.
     [[nodiscard]] Geometry geometry(const std::string& window) const;
     [[nodiscard]] std::string title(const std::string& window) const;
 

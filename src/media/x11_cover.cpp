@@ -1,0 +1,201 @@
+#include "media/x11_cover.hpp"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+namespace platterfall::x11 {
+
+namespace {
+
+struct XFreer {
+    void operator()(void* data) const { XFree(data); }
+};
+
+Atom atom(::Display* display, const char* name) {
+    return XInternAtom(display, name, False);
+}
+
+// Whether the window manager announces the EWMH full-screen state among what it supports.
+bool supports_full_screen_state(::Display* display) {
+    const Atom wanted = atom(display, "_NET_WM_STATE_FULLSCREEN");
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), atom(display, "_NET_SUPPORTED"), 0,
+                           4096, False, XA_ATOM, &type, &format, &count, &after,
+                           &data) != Success ||
+        data == nullptr) {
+        return false;
+    }
+    const std::unique_ptr<unsigned char, XFreer> owned{data};
+    if (format != 32) {
+        return false;
+    }
+    const auto* atoms = reinterpret_cast<const Atom*>(data);
+    return std::find(atoms, atoms + count, wanted) != atoms + count;
+}
+
+void ask_for_full_screen_state(::Display* display, Window window) {
+    constexpr long ADD = 1;
+    constexpr long FROM_AN_APPLICATION = 1;
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = window;
+    request.xclient.message_type = atom(display, "_NET_WM_STATE");
+    request.xclient.format = 32;
+    request.xclient.data.l[0] = ADD;
+    request.xclient.data.l[1] = static_cast<long>(atom(display, "_NET_WM_STATE_FULLSCREEN"));
+    request.xclient.data.l[3] = FROM_AN_APPLICATION;
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &request);
+}
+
+void ask_for_no_decorations(::Display* display, Window window) {
+    // flags, functions, decorations, input mode, status: only the decorations are given, as none.
+    constexpr long DECORATIONS_GIVEN = 1L << 1;
+    const std::array<long, 5> hints{DECORATIONS_GIVEN, 0, 0, 0, 0};
+    const Atom motif = atom(display, "_MOTIF_WM_HINTS");
+    XChangeProperty(display, window, motif, motif, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(hints.data()),
+                    static_cast<int>(hints.size()));
+}
+
+Window parent_of(::Display* display, Window window) {
+    Window root = None;
+    Window parent = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) {
+        return None;
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return parent;
+}
+
+// Withdrawn as ICCCM has it, so that the window manager lets the window go and puts it back on
+// the root; it is then mapped again where no window manager sees it.
+void take_from_window_manager(::Display* display, Window window, const SDL_Rect& bounds) {
+    XWithdrawWindow(display, window, DefaultScreen(display));
+    XSync(display, False);
+    constexpr auto LET_GO_WITHIN = std::chrono::milliseconds(500);
+    const auto give_up = std::chrono::steady_clock::now() + LET_GO_WITHIN;
+    while (parent_of(display, window) != DefaultRootWindow(display) &&
+           std::chrono::steady_clock::now() < give_up) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    XChangeWindowAttributes(display, window, CWOverrideRedirect, &attributes);
+    XMoveResizeWindow(display, window, bounds.x, bounds.y, static_cast<unsigned>(bounds.w),
+                      static_cast<unsigned>(bounds.h));
+    XMapRaised(display, window);
+}
+
+}  // namespace
+
+Placement placement_of(::Display* display, Window window) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, window, &attributes) == 0) {
+        return {};
+    }
+    Placement placement;
+    placement.viewable = attributes.map_state == IsViewable;
+    placement.width = attributes.width;
+    placement.height = attributes.height;
+    Window child = None;
+    if (XTranslateCoordinates(display, window, attributes.root, 0, 0, &placement.x, &placement.y,
+                              &child) == 0) {
+        return {};
+    }
+    return placement;
+}
+
+bool covers(const Placement& placement, const SDL_Rect& bounds) {
+    return placement.viewable && placement.x == bounds.x && placement.y == bounds.y &&
+           placement.width == bounds.w && placement.height == bounds.h;
+}
+
+void prepare_for_map(::Display* display, Window window, const SDL_Rect& bounds) {
+    const std::unique_ptr<XSizeHints, XFreer> hints{XAllocSizeHints()};
+    if (!hints) {
+        return;
+    }
+    long supplied = 0;
+    if (XGetWMNormalHints(display, window, hints.get(), &supplied) == 0) {
+        hints->flags = 0;
+    }
+    const long before = hints->flags;
+    if ((hints->flags & (USPosition | PPosition)) == 0) {
+        // As SDL 2 gives it: most window managers take a program's own place (PPosition) only
+        // when told to, and twm is not told to by default.
+        hints->flags |= USPosition;
+        hints->x = bounds.x;
+        hints->y = bounds.y;
+    }
+    const bool fixed = (hints->flags & PMinSize) != 0 && (hints->flags & PMaxSize) != 0 &&
+                       hints->min_width == hints->max_width &&
+                       hints->min_height == hints->max_height;
+    if (fixed) {
+        hints->flags &= ~(PMinSize | PMaxSize);
+    }
+    if (hints->flags != before) {
+        XSetWMNormalHints(display, window, hints.get());
+    }
+}
+
+std::chrono::milliseconds patience_before(CoverStep step) {
+    switch (step) {
+        case CoverStep::full_screen_state:
+            return std::chrono::milliseconds(100);
+        case CoverStep::undecorated:
+        case CoverStep::offset_undone:
+            return std::chrono::milliseconds(50);
+        case CoverStep::unmanaged:
+            return std::chrono::milliseconds(300);
+    }
+    return std::chrono::milliseconds(0);
+}
+
+bool cover_step_applies(::Display* display, CoverStep step) {
+    return step != CoverStep::full_screen_state || supports_full_screen_state(display);
+}
+
+void take_cover_step(::Display* display, Window window, const SDL_Rect& bounds, CoverStep step,
+                     const Placement& now) {
+    switch (step) {
+        case CoverStep::full_screen_state:
+            ask_for_full_screen_state(display, window);
+            break;
+        case CoverStep::undecorated:
+            ask_for_no_decorations(display, window);
+            XMoveResizeWindow(display, window, bounds.x, bounds.y,
+                              static_cast<unsigned>(bounds.w), static_cast<unsigned>(bounds.h));
+            break;
+        case CoverStep::offset_undone:
+            // Asked for the corner of `bounds`, the frame went there, and the window lies inside
+            // it by the frame's border and title: it is asked for that much further up and left.
+            XMoveWindow(display, window, bounds.x - (now.x - bounds.x),
+                        bounds.y - (now.y - bounds.y));
+            break;
+        case CoverStep::unmanaged:
+            take_from_window_manager(display, window, bounds);
+            break;
+    }
+    XFlush(display);
+}
+
+void focus(::Display* display, Window window) {
+    XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
+    XFlush(display);
+}
+
+}  // namespace platterfall::x11

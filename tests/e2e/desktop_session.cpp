@@ -1,0 +1,230 @@
+#include "e2e/desktop_session.hpp"
+
+#include <unistd.h>
+
+#include <ostream>
+#include <sstream>
+#include <stdexcept>
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A desktop that takes longer than this to come up is not one a person would wait for.
+constexpr auto SETTLES_WITHIN = 30s;
+
+// wlroots compositors refuse to run as root: there they run as nobody.
+constexpr uid_t UNPRIVILEGED = 65534;
+
+bool as_root() {
+    return geteuid() == 0;
+}
+
+void hand_to_unprivileged(const fs::path& folder) {
+    if (as_root() && chown(folder.c_str(), UNPRIVILEGED, UNPRIVILEGED) != 0) {
+        throw std::runtime_error("could not hand " + folder.string() + " to nobody");
+    }
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
+}
+
+std::string hex_colour(const test_support::Rgba& c) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", c.r, c.g, c.b);
+    return text;
+}
+
+}  // namespace
+
+std::ostream& operator<<(std::ostream& out, const Desktop& desktop) {
+    return out << desktop.name;
+}
+
+const std::vector<Desktop>& desktops() {
+    static const std::vector<Desktop> all{
+        {"twm", false, {"twm"}},
+        {"fvwm", false, {"fvwm"}, "FvwmBanner"},
+        {"fluxbox", false, {"fluxbox"}},
+        {"i3", false, {"i3"}},
+        {"xfwm4", false, {"xfwm4"}},
+        {"mutter", false, {"mutter", "--x11", "--replace"}},
+        {"kwin", false, {"kwin_x11", "--replace"}},
+        {"sway", true, {"sway", "--config", "{config}"}},
+        {"cage", true, {"cage", "--", "sleep", "infinity"}},
+    };
+    return all;
+}
+
+std::optional<std::string> DesktopSession::missing_tools(const Desktop& desktop) {
+    if (auto missing = XSession::missing_tools()) {
+        return missing;
+    }
+    std::vector<std::string> tools{desktop.command.front(), "xsetroot"};
+    tools.emplace_back(desktop.wayland ? "setpriv" : "dbus-daemon");
+    for (const auto& tool : tools) {
+        if (!test_support::find_program(tool)) {
+            return tool + " is not installed";
+        }
+    }
+    return std::nullopt;
+}
+
+DesktopSession::DesktopSession(const Desktop& desktop, int width, int height)
+    : XSession(width, height), desktop_(desktop) {
+    // Whatever of the desktop shows through is seen: nothing the program draws has this colour.
+    const auto painted = run({"xsetroot", "-solid", hex_colour(BACKGROUND)});
+    if (!painted.ending || painted.ending->exit_code != 0) {
+        throw std::runtime_error("xsetroot failed: " + painted.err);
+    }
+    start_bus();
+    if (desktop_.wayland) {
+        start_compositor();
+    } else {
+        start_x11_desktop();
+    }
+}
+
+DesktopSession::~DesktopSession() {
+    if (running_) {
+        running_->stop(5s);
+    }
+    if (bus_) {
+        bus_->stop(5s);
+    }
+}
+
+// A session bus of the desktop's own: with none at all, SDL's and the desktop's D-Bus use would
+// start one that outlives them.
+void DesktopSession::start_bus() {
+    const fs::path socket = runtime_directory() / "bus";
+    bus_address_ = "unix:path=" + socket.string();
+    bus_ = std::make_unique<test_support::ChildProcess>(
+        std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--nopidfile",
+                                 "--address=" + bus_address_},
+        client_options());
+    if (!test_support::eventually([&] { return !bus_->running() || fs::exists(socket); }, 10s) ||
+        !bus_->running()) {
+        throw std::runtime_error("dbus-daemon did not start: " + bus_->standard_error());
+    }
+}
+
+std::vector<std::string> DesktopSession::desktop_command() const {
+    std::vector<std::string> command = desktop_.command;
+    for (auto& word : command) {
+        if (word == "{config}") {
+            word = (home_.path() / "compositor.conf").string();
+        }
+    }
+    if (desktop_.wayland && as_root()) {
+        const std::string id = std::to_string(UNPRIVILEGED);
+        command.insert(command.begin(), {"setpriv", "--reuid=" + id, "--regid=" + id,
+                                         "--clear-groups"});
+    }
+    return command;
+}
+
+void DesktopSession::start_x11_desktop() {
+    // i3 asks a user who has no configuration whether to write one: this user has the default.
+    if (desktop_.name == std::string_view{"i3"}) {
+        fs::create_directories(home_.path() / ".config" / "i3");
+        fs::copy_file("/etc/i3/config", home_.path() / ".config" / "i3" / "config");
+    }
+    auto options = client_options();
+    options.set_environment["HOME"] = home_.path().string();
+    options.set_environment["XDG_RUNTIME_DIR"] = runtime_directory().string();
+    options.set_environment["DBUS_SESSION_BUS_ADDRESS"] = bus_address_;
+    options.unset_environment = {"WAYLAND_DISPLAY", "WAYLAND_SOCKET"};
+    running_ = std::make_unique<test_support::ChildProcess>(desktop_command(), options);
+
+    const auto probe =
+        test_support::run_to_end({PLATTERFALL_WM_PROBE}, client_options(), SETTLES_WITHIN);
+    if (!probe.ending || probe.ending->exit_code != 0 || !running_->running()) {
+        throw std::runtime_error(std::string(desktop_.name) +
+                                 " did not settle: " + running_->standard_error());
+    }
+    if (desktop_.passing_window != nullptr) {
+        // It holds the focus while it is there: settled is once it has come and gone.
+        const auto shown = [&] { return !windows_named(desktop_.passing_window).empty(); };
+        test_support::eventually(shown, 10s);
+        if (!test_support::eventually([&] { return !shown(); }, SETTLES_WITHIN)) {
+            throw std::runtime_error(std::string(desktop_.passing_window) + " did not go");
+        }
+    }
+}
+
+// Nested on its X11 backend: its output is a window of the Xvfb, whose keyboard is the seat's
+// for the whole session, as a real one would be.
+void DesktopSession::start_compositor() {
+    hand_to_unprivileged(home_.path());
+    hand_to_unprivileged(compositor_runtime_.path());
+    std::ostringstream config;
+    config << "xwayland disable\n"
+           << "output * mode " << width() << "x" << height() << " position 0 0\n";
+    test_support::write_file(home_.path() / "compositor.conf", config.str());
+
+    auto options = client_options();
+    options.set_environment["HOME"] = home_.path().string();
+    options.set_environment["XDG_RUNTIME_DIR"] = compositor_runtime_.path().string();
+    options.set_environment["WLR_BACKENDS"] = "x11";
+    options.set_environment["WLR_RENDERER"] = "pixman";
+    options.set_environment["WLR_X11_OUTPUTS"] = "1";
+    options.unset_environment = {"WAYLAND_DISPLAY", "WAYLAND_SOCKET", "DBUS_SESSION_BUS_ADDRESS"};
+    running_ = std::make_unique<test_support::ChildProcess>(desktop_command(), options);
+
+    const auto find_socket = [&] {
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(compositor_runtime_.path(), error)) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with("wayland-") && !name.ends_with(".lock")) {
+                wayland_socket_ = name;
+                return true;
+            }
+        }
+        return false;
+    };
+    if (!test_support::eventually([&] { return !running_->running() || find_socket(); },
+                                  SETTLES_WITHIN) ||
+        !running_->running()) {
+        throw std::runtime_error(std::string(desktop_.name) +
+                                 " did not start: " + running_->standard_error());
+    }
+    // Its output window opens at the backend's own size unless it is configured (cage has no
+    // configuration): it is made the screen's size, as a real output is.
+    const auto output_covers_screen = [&] {
+        const auto children = run({"xwininfo", "-root", "-children"}).out;
+        const auto listed = children.find(" child");  // "1 child:", "2 children:"
+        const auto at = children.find("0x", listed);
+        if (listed == std::string::npos || at == std::string::npos) {
+            return false;
+        }
+        const std::string window = children.substr(at, children.find(' ', at) - at);
+        const Geometry where = geometry(window);
+        if (where.width != width() || where.height != height()) {
+            run({"xdotool", "windowsize", window, std::to_string(width()),
+                 std::to_string(height())});
+            return false;
+        }
+        const auto shot = screenshot();
+        return !shot.empty() && std::none_of(shot.begin(), shot.end(), [](const auto& p) {
+            return p == BACKGROUND;
+        });
+    };
+    if (!test_support::eventually(output_covers_screen, SETTLES_WITHIN)) {
+        throw std::runtime_error(std::string(desktop_.name) + "'s output did not cover the screen");
+    }
+}
+
+test_support::ChildProcess::Options DesktopSession::program_options(
+    const fs::path& working_directory) const {
+    auto options = XSession::program_options(working_directory);
+    options.set_environment["DBUS_SESSION_BUS_ADDRESS"] = bus_address_;
+    if (desktop_.wayland) {
+        make_wayland_client(options, wayland_socket_);
+        options.set_environment["XDG_RUNTIME_DIR"] = compositor_runtime_.path().string();
+    }
+    return options;
+}
+
+}  // namespace e2e

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "e2e/x_session.hpp"
+
+namespace e2e {
+
+// A desktop as people run it, started in a private Xvfb: an X11 window manager, or a Wayland
+// compositor drawing in software (pixman) into a window of the Xvfb, where screenshots and
+// xdotool reach it as on X11. Each has a session bus of its own, as a login session has, and a
+// home of its own, so that it starts with its default configuration.
+struct Desktop {
+    const char* name;
+    bool wayland;
+    std::vector<std::string> command;  // "{config}" stands for the compositor's configuration file
+    const char* passing_window = nullptr;  // shown for a while after the start (a banner): gone first
+};
+
+std::ostream& operator<<(std::ostream& out, const Desktop& desktop);
+
+// twm, fvwm, fluxbox, i3, xfwm4, mutter and kwin on X11; sway and cage on Wayland.
+const std::vector<Desktop>& desktops();
+
+class DesktopSession final : public XSession {
+  public:
+    // The colour of the desktop's own background, where nothing else is drawn over it.
+    static constexpr test_support::Rgba BACKGROUND{58, 110, 165, 255};
+
+    // Returns once the desktop has settled: it holds the root window's redirection and has
+    // managed a window (X11), or its output covers the Xvfb (Wayland).
+    DesktopSession(const Desktop& desktop, int width, int height);
+    ~DesktopSession() override;
+
+    // Empty when everything the session and `desktop` need is there; otherwise what is missing.
+    static std::optional<std::string> missing_tools(const Desktop& desktop);
+
+    [[nodiscard]] bool on_wayland() const { return desktop_.wayland; }
+
+    [[nodiscard]] test_support::ChildProcess::Options program_options(
+        const std::filesystem::path& working_directory) const override;
+
+  private:
+    void start_bus();
+    void start_x11_desktop();
+    void start_compositor();
+    [[nodiscard]] std::vector<std::string> desktop_command() const;
+
+    Desktop desktop_;
+    test_support::TempDir home_;
+    test_support::TempDir compositor_runtime_;  // the compositor's own, as its user's
+    std::string bus_address_;
+    std::string wayland_socket_;
+    std::unique_ptr<test_support::ChildProcess> bus_;
+    std::unique_ptr<test_support::ChildProcess> running_;
+};
+
+}  // namespace e2e

@@ -216,6 +216,13 @@ void DesktopSession::start_compositor() {
     }
 }
 
+std::string DesktopSession::state() const {
+    if (running_->running()) {
+        return std::string(desktop_.name) + " is running";
+    }
+    return std::string(desktop_.name) + " has ended: " + running_->standard_error();
+}
+
 test_support::ChildProcess::Options DesktopSession::program_options(
     const fs::path& working_directory) const {
     auto options = XSession::program_options(working_directory);

@@ -40,6 +40,9 @@ class DesktopSession final : public XSession {
 
     [[nodiscard]] bool on_wayland() const { return desktop_.wayland; }
 
+    // For a failure's message: whether the desktop still runs, and what it wrote if it ended.
+    [[nodiscard]] std::string state() const;
+
     [[nodiscard]] test_support::ChildProcess::Options program_options(
         const std::filesystem::path& working_directory) const override;
 

@@ -80,8 +80,9 @@ TEST_P(OnDesktop, TheWholeDisplayIsBlackWithPicturesFallingUntilItEnds) {
             return !program->running() || (foreign == 0 && lit > 0);
         },
         20s);
-    ASSERT_TRUE(covered) << foreign << " pixels of something else than the program's";
-    ASSERT_TRUE(program->running()) << program->standard_error();
+    ASSERT_TRUE(covered) << foreign << " pixels of something else than the program's; "
+                         << session().state();
+    ASSERT_TRUE(program->running()) << program->standard_error() << session().state();
     if (!session().on_wayland()) {
         const auto windows = session().windows_named("Platterfall");
         ASSERT_EQ(windows.size(), 1U);

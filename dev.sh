@@ -29,7 +29,7 @@ DEB_DESKTOPS=(twm fvwm fluxbox i3-wm xfwm4 mutter kwin-x11 sway cage dbus-daemon
     x11-xserver-utils util-linux)
 DEB_TEST=(xvfb xdotool imagemagick x11-utils weston openbox desktop-file-utils appstream lintian
     dpkg-dev icnsutils icoutils librsvg2-bin python3 g++-mingw-w64-x86-64-posix googletest wine
-    wine64 "${DEB_SDL3[@]}" "${DEB_DESKTOPS[@]}")
+    wine64 libc++-dev libc++abi-dev "${DEB_SDL3[@]}" "${DEB_DESKTOPS[@]}")
 DEB_BENCH=(xvfb x11-utils weston python3 util-linux "${DEB_SDL3[@]}")
 BREW_BUILD=(cmake pkg-config sdl2 sdl2_image googletest)
 

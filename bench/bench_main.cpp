@@ -1,4 +1,4 @@
-// platterfall_bench VARIANT SPAWNED_AT [WARMUP MEASURE [SERVER_PIDS]]
+// platterfall_bench VARIANT SPAWNED_AT [WARMUP MEASURE [SERVER_PIDS [INTERVALS_FILE]]]
 //   VARIANT: "program" (the real start-up and frame loop, choosing its screen as it does),
 //            "renderer" (the same on the renderer screen, forced as a user would, through
 //            SDL_RENDER_DRIVER=opengl), "straight" (the yardstick), or "floor" (no window: the
@@ -6,6 +6,7 @@
 //   SPAWNED_AT: the launcher's wall-clock time in seconds, for the time to the first frame
 //   SERVER_PIDS: comma-separated process ids of the X server and compositor, whose CPU time is
 //            counted as well
+//   INTERVALS_FILE: where the steady span's pass intervals go, in ms, one a line
 // Prints one line of figures on standard output.
 #include <SDL.h>
 
@@ -47,7 +48,7 @@ void run_floor(FrameRecorder& recorder) {
 int main(int argc, char** argv) {
     if (argc < 3) {
         std::cerr << "usage: platterfall_bench program|renderer|straight|floor SPAWNED_AT "
-                     "[WARMUP MEASURE [SERVER_PIDS]]\n";
+                     "[WARMUP MEASURE [SERVER_PIDS [INTERVALS_FILE]]]\n";
         return 2;
     }
     const std::string variant = argv[1];
@@ -74,6 +75,9 @@ int main(int argc, char** argv) {
     } catch (const std::exception& failure) {
         std::cerr << "platterfall_bench: " << failure.what() << '\n';
         return 1;
+    }
+    if (argc > 6) {
+        recorder.write_intervals(argv[6]);
     }
     std::cout << recorder.report(variant) << std::endl;
     return 0;

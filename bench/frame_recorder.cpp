@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 
 #include "process_figures.hpp"
 
@@ -119,4 +120,11 @@ std::string FrameRecorder::report(const std::string& variant) const {
         per_pass_ms(x_cpu_at_end_ - x_cpu_at_start_, frames_.size()),
         1000.0 * first_frame_after_spawn_, rss_at_5s_mib_, own_peak_resident_mib(), steady_passes);
     return line;
+}
+
+void FrameRecorder::write_intervals(const std::string& path) const {
+    std::ofstream out(path);
+    for (const double interval : span_of(frames_, steady_from_).intervals_ms) {
+        out << interval << '\n';
+    }
 }

@@ -28,6 +28,9 @@ class FrameRecorder {
     // One line of key=value figures.
     [[nodiscard]] std::string report(const std::string& variant) const;
 
+    // The steady span's pass intervals in ms, one a line, into `path`.
+    void write_intervals(const std::string& path) const;
+
   private:
     double warmup_;
     double measure_;

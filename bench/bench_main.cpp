@@ -1,7 +1,8 @@
 // platterfall_bench VARIANT SPAWNED_AT [WARMUP MEASURE [SERVER_PIDS [INTERVALS_FILE]]]
 //   VARIANT: "program" (the real start-up and frame loop, choosing its screen as it does),
 //            "renderer" (the same on the renderer screen, forced as a user would, through
-//            SDL_RENDER_DRIVER=opengl), "straight" (the yardstick), or "floor" (no window: the
+//            SDL_RENDER_DRIVER=opengl), "straight" (the yardstick), "bare" (the yardstick of the
+//            first frame: SDL's framebuffer and nothing else), or "floor" (no window: the
 //            frame clock alone, sleeping to the same deadlines, for the machine's own spread)
 //   SPAWNED_AT: the launcher's wall-clock time in seconds, for the time to the first frame
 //   SERVER_PIDS: comma-separated process ids of the X server and compositor, whose CPU time is
@@ -20,6 +21,7 @@
 #include "app/frame_clock.hpp"
 #include "app/program.hpp"
 #include "app/program_values.hpp"
+#include "bare_variant.hpp"
 #include "frame_recorder.hpp"
 #include "straight_variant.hpp"
 
@@ -47,7 +49,7 @@ void run_floor(FrameRecorder& recorder) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::cerr << "usage: platterfall_bench program|renderer|straight|floor SPAWNED_AT "
+        std::cerr << "usage: platterfall_bench program|renderer|straight|bare|floor SPAWNED_AT "
                      "[WARMUP MEASURE [SERVER_PIDS [INTERVALS_FILE]]]\n";
         return 2;
     }
@@ -66,6 +68,8 @@ int main(int argc, char** argv) {
             platterfall::run_program(on_present);
         } else if (variant == "straight") {
             run_straight_variant([&] { recorder.frame_presented("straight window surface"); });
+        } else if (variant == "bare") {
+            run_bare_variant([&] { recorder.frame_presented("window surface"); });
         } else if (variant == "floor") {
             run_floor(recorder);
         } else {

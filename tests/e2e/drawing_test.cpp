@@ -130,10 +130,7 @@ TEST_F(Drawing, EveryPictureIsDrawn80By80AndBlendedOverBlack) {
                           << seen_whole[2] << seen_whole[3] << seen_whole[4];
     EXPECT_EQ(stray_pixels, 0) << "pixels neither black, a picture, nor a blend over a picture";
 
-    x().key("Escape");
-    const auto ending = running->wait_for(5s);
-    ASSERT_TRUE(ending);
-    EXPECT_EQ(ending->exit_code, 0) << running->standard_error();
+    expect_escape_ends(*running);
 }
 
 }  // namespace

@@ -71,10 +71,7 @@ TEST_P(IgnoredInput, LeavesTheProgramRunningAndDrawing) {
     EXPECT_TRUE(still_animating()) << "the picture stopped moving";
     EXPECT_TRUE(program->running()) << program->standard_error();
 
-    x().key("Escape");
-    const auto ending = program->wait_for(5s);
-    ASSERT_TRUE(ending);
-    EXPECT_EQ(ending->exit_code, 0);
+    expect_escape_ends(*program);
 }
 
 INSTANTIATE_TEST_SUITE_P(

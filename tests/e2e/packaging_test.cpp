@@ -174,10 +174,7 @@ TEST_F(DebianPackage, RunsFromItsUnpackedTreeAndStopsOnEscape) {
     EXPECT_TRUE(fs::exists(root.path() / "usr" / "lib" / "platterfall" / "sushi5.png"));
 
     auto running = start_and_wait(program.string());
-    x().key("Escape");
-    const auto ending = running->wait_for(10s);
-    ASSERT_TRUE(ending);
-    EXPECT_EQ(ending->exit_code, 0) << running->standard_error();
+    expect_escape_ends(*running, 10s);
 }
 
 }  // namespace

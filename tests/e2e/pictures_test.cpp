@@ -221,10 +221,7 @@ TEST_P(PngFlavour, LoadsAndDraws) {
         ASSERT_TRUE(made.ending && made.ending->exit_code == 0) << made.err;
     }
     auto running = start_and_wait(program.binary());
-    x().key("Escape");
-    const auto ending = running->wait_for(5s);
-    ASSERT_TRUE(ending);
-    EXPECT_EQ(ending->exit_code, 0) << running->standard_error();
+    expect_escape_ends(*running);
 }
 
 INSTANTIATE_TEST_SUITE_P(

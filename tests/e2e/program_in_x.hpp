@@ -60,6 +60,16 @@ class ProgramInX : public ::testing::Test {
             5s);
     }
 
+    // Escape ends `program` with status 0, within `bound`: a stop is taken in the next pass, so
+    // only a program that goes on running, or waits seconds on something, crosses it.
+    void expect_escape_ends(test_support::ChildProcess& program,
+                            std::chrono::milliseconds bound = 5s) const {
+        x().key("Escape");
+        const auto ending = program.wait_for(bound);
+        ASSERT_TRUE(ending) << "Escape did not end the program";
+        EXPECT_EQ(ending->exit_code, 0) << program.standard_error();
+    }
+
     static XSession& x() { return *session_; }
 
     test_support::TempDir elsewhere;  // the working directory: never where the pictures are

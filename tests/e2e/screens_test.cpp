@@ -13,10 +13,7 @@ class NarrowScreen : public e2e::ProgramInX<64, 480> {};
 TEST_F(NarrowScreen, RunsAndStopsCleanly) {
     auto program = start_and_wait();
     EXPECT_TRUE(still_animating());
-    x().key("Escape");
-    const auto ending = program->wait_for(5s);
-    ASSERT_TRUE(ending);
-    EXPECT_EQ(ending->exit_code, 0) << program->standard_error();
+    expect_escape_ends(*program);
 }
 
 TEST(NoDisplay, SaysSoAndExitsWithOneAtOnce) {
@@ -95,10 +92,7 @@ TEST_F(NoGlDriver, IsLoadedOnTheWindowFramebuffer) {
     for (const char* library : {"libGL", "libEGL", "_dri.so", "libLLVM"}) {
         EXPECT_EQ(maps.find(library), std::string::npos) << library << " is mapped";
     }
-    x().key("Escape");
-    const auto ending = program.wait_for(5s);
-    ASSERT_TRUE(ending);
-    EXPECT_EQ(ending->exit_code, 0) << program.standard_error();
+    expect_escape_ends(program);
 }
 
 long resident_kib(pid_t pid) {
@@ -148,10 +142,7 @@ TEST_F(Soak, AMinuteAtFullHdKeepsMemoryFlatKeepsDrawingAndLeavesNoTrails) {
 #endif
     EXPECT_TRUE(still_animating());
 
-    x().key("Escape");
-    const auto ending = program->wait_for(10s);
-    ASSERT_TRUE(ending);
-    EXPECT_EQ(ending->exit_code, 0) << program->standard_error();
+    expect_escape_ends(*program, 10s);
 }
 
 }  // namespace

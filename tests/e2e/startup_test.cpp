@@ -21,10 +21,7 @@ TEST_F(Compat, TheRunningProgramHasSdl3Mapped) {
     const std::string maps =
         test_support::read_file("/proc/" + std::to_string(program->pid()) + "/maps");
     EXPECT_NE(maps.find("libSDL3.so"), std::string::npos) << "SDL 3 is not mapped";
-    x().key("Escape");
-    const auto ending = program->wait_for(5s);
-    ASSERT_TRUE(ending);
-    EXPECT_EQ(ending->exit_code, 0) << program->standard_error();
+    expect_escape_ends(*program);
 }
 
 // An X server whose window manager drops every map request: SDL waits for the map for ever.

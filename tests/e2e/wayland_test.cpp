@@ -69,10 +69,7 @@ TEST_F(Wayland, FillsWestonsOutputWithMovingPicturesOnBlack) {
 
     // Keys go where the pointer is: back over weston.
     x().run({"xdotool", "mousemove", std::to_string(W / 2), std::to_string(H / 2)});
-    x().key("Escape");
-    const auto ending = running->wait_for(5s);
-    ASSERT_TRUE(ending);
-    EXPECT_EQ(ending->exit_code, 0) << running->standard_error();
+    expect_escape_ends(*running);
 }
 
 struct Choice {

@@ -28,10 +28,7 @@ TEST_F(Window, IsOneVisibleFullScreenWindowTitledPlatterfall) {
     EXPECT_EQ(where.x, 0);
     EXPECT_EQ(where.y, 0);
 
-    x().key("Escape");
-    const auto ending = program->wait_for(10s);
-    ASSERT_TRUE(ending) << "Escape did not end the program";
-    EXPECT_EQ(ending->exit_code, 0) << program->standard_error();
+    expect_escape_ends(*program, 10s);
 }
 
 // Five solid red pictures: anything else on the screen but black is not the program's.
@@ -77,10 +74,7 @@ TEST_F(WindowOfRedPictures, AWindowLaidOverItAndTakenAwayLeavesNoTrace) {
         << "what the covering window left was not drawn over: " << foreign << " pixels";
     EXPECT_TRUE(running->running()) << running->standard_error();
 
-    x().key("Escape");
-    const auto ending = running->wait_for(10s);
-    ASSERT_TRUE(ending);
-    EXPECT_EQ(ending->exit_code, 0) << running->standard_error();
+    expect_escape_ends(*running, 10s);
 }
 
 TEST_F(WindowOfRedPictures, AResizeFromOutsideIsSurvived) {
@@ -96,10 +90,7 @@ TEST_F(WindowOfRedPictures, AResizeFromOutsideIsSurvived) {
     EXPECT_TRUE(still_animating());
     EXPECT_TRUE(running->running()) << running->standard_error();
     EXPECT_EQ(foreign_pixels(), 0);
-    x().key("Escape");
-    const auto ending = running->wait_for(10s);
-    ASSERT_TRUE(ending);
-    EXPECT_EQ(ending->exit_code, 0) << running->standard_error();
+    expect_escape_ends(*running, 10s);
 }
 
 TEST_F(Window, TheInstalledProgramRunsThroughItsLink) {
@@ -116,10 +107,7 @@ TEST_F(Window, TheInstalledProgramRunsThroughItsLink) {
     ASSERT_TRUE(std::filesystem::is_symlink(link));
 
     auto program = start_and_wait(link.string());
-    x().key("Escape");
-    const auto ending = program->wait_for(10s);
-    ASSERT_TRUE(ending);
-    EXPECT_EQ(ending->exit_code, 0) << program->standard_error();
+    expect_escape_ends(*program, 10s);
 }
 
 }  // namespace

@@ -90,10 +90,7 @@ TEST_F(WindowsProgram, OpensFullScreenAndDrawsMovingPicturesOnBlack) {
     EXPECT_LT(e2e::lit_pixels(shot), W * H / 2) << "the background is black";
     EXPECT_TRUE(still_animating());
 
-    x().key("Escape");
-    const auto ending = running->wait_for(10s);
-    ASSERT_TRUE(ending);
-    EXPECT_EQ(ending->exit_code, 0) << running->standard_error();
+    expect_escape_ends(*running, 10s);
 }
 
 struct Stop {

@@ -1,0 +1,54 @@
+#include "bare_variant.hpp"
+
+#include <SDL.h>
+
+#include "app/frame_clock.hpp"
+#include "app/frame_loop.hpp"
+#include "app/program_values.hpp"
+#include "media/sdl_error.hpp"
+#include "media/sdl_handles.hpp"
+
+using namespace platterfall;
+
+void run_bare_variant(const std::function<void()>& on_present) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        throw SdlError("SDL_Init(SDL_INIT_VIDEO)");
+    }
+    SDL_DisplayMode mode{};
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
+        throw SdlError("SDL_GetDesktopDisplayMode(0)");
+    }
+    {
+        const WindowPtr window{SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_UNDEFINED,
+                                                SDL_WINDOWPOS_UNDEFINED, mode.w, mode.h,
+                                                SDL_WINDOW_FULLSCREEN_DESKTOP)};
+        if (!window) {
+            throw SdlError("SDL_CreateWindow");
+        }
+        SDL_Surface* screen = SDL_GetWindowSurface(window.get());  // owned by the window
+        if (screen == nullptr) {
+            throw SdlError("SDL_GetWindowSurface");
+        }
+        const Uint32 black = SDL_MapRGB(screen->format, 0, 0, 0);
+        const Uint32 lit = SDL_MapRGB(screen->format, 255, 128, 64);
+        SDL_FillRect(screen, nullptr, black);
+        SDL_UpdateWindowSurface(window.get());
+        FrameClock clock;
+        SDL_Rect falling{mode.w / 2, -80, 80, 80};
+        for (bool running = true; running;) {
+            on_present();
+            SDL_Event event;
+            while (SDL_PollEvent(&event) != 0) {
+                running = running && !is_stop_event(event);
+            }
+            SDL_Rect changed{falling.x, falling.y, falling.w, falling.h + 3};
+            SDL_FillRect(screen, &falling, black);
+            falling.y = falling.y > mode.h ? -80 : falling.y + 3;
+            SDL_FillRect(screen, &falling, lit);
+            SDL_UpdateWindowSurfaceRects(window.get(), &changed, 1);
+            clock.tick(FPS);
+        }
+    }
+    SDL_Quit();
+}

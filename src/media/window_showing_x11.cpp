@@ -35,10 +35,13 @@ class WindowWorker {
         thread_ = std::thread([this, every, work]() mutable {
             std::unique_lock lock(mutex_);
             while (!wake_.wait_for(lock, every, [this] { return stop_; })) {
+                lock.unlock();  // a stop need not wait for the work to be done
                 if (own_ == nullptr) {
                     own_ = XOpenDisplay(display_name_.c_str());
                 }
-                if (own_ != nullptr && !work(own_)) {
+                const bool again = own_ != nullptr && work(own_);
+                lock.lock();
+                if (!again && own_ != nullptr) {
                     break;
                 }
             }

@@ -25,7 +25,7 @@ DEB_BUILD=(g++ clang cmake pkg-config libsdl2-dev libsdl2-image-dev libgtest-dev
 # What SDL 3 needs to build beside what libsdl2-dev brings, for the sdl2-compat lane.
 DEB_SDL3=(libxtst-dev libxkbcommon-dev libwayland-dev libegl-dev libdecor-0-dev
     xz-utils)
-DEB_DESKTOPS=(twm fvwm fluxbox i3-wm xfwm4 mutter kwin-x11 sway cage dbus-daemon
+DEB_DESKTOPS=(twm fvwm fluxbox i3-wm xfwm4 mutter kwin-x11 sway cage dbus-daemon dbus-bin
     x11-xserver-utils util-linux)
 DEB_TEST=(xvfb xdotool imagemagick x11-utils weston openbox desktop-file-utils appstream lintian
     dpkg-dev icnsutils icoutils librsvg2-bin python3 g++-mingw-w64-x86-64-posix googletest wine

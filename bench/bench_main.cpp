@@ -2,7 +2,8 @@
 //   VARIANT: "program" (the real start-up and frame loop, choosing its screen as it does),
 //            "renderer" (the same on the renderer screen, forced as a user would, through
 //            SDL_RENDER_DRIVER=opengl), "straight" (the yardstick), "bare" (the yardstick of the
-//            first frame: SDL's framebuffer and nothing else), or "floor" (no window: the
+//            first frame: SDL's framebuffer and nothing else), "plain" (the same with SDL's
+//            default renderer and a black frame), or "floor" (no window: the
 //            frame clock alone, sleeping to the same deadlines, for the machine's own spread)
 //   SPAWNED_AT: the launcher's wall-clock time in seconds, for the time to the first frame
 //   SERVER_PIDS: comma-separated process ids of the X server and compositor, whose CPU time is
@@ -21,7 +22,7 @@
 #include "app/frame_clock.hpp"
 #include "app/program.hpp"
 #include "app/program_values.hpp"
-#include "bare_variant.hpp"
+#include "first_frame_yardsticks.hpp"
 #include "frame_recorder.hpp"
 #include "straight_variant.hpp"
 
@@ -49,7 +50,7 @@ void run_floor(FrameRecorder& recorder) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::cerr << "usage: platterfall_bench program|renderer|straight|bare|floor SPAWNED_AT "
+        std::cerr << "usage: platterfall_bench program|renderer|straight|bare|plain|floor SPAWNED_AT "
                      "[WARMUP MEASURE [SERVER_PIDS [INTERVALS_FILE]]]\n";
         return 2;
     }
@@ -70,6 +71,8 @@ int main(int argc, char** argv) {
             run_straight_variant([&] { recorder.frame_presented("straight window surface"); });
         } else if (variant == "bare") {
             run_bare_variant([&] { recorder.frame_presented("window surface"); });
+        } else if (variant == "plain") {
+            run_plain_variant([&] { recorder.frame_presented("renderer"); });
         } else if (variant == "floor") {
             run_floor(recorder);
         } else {

@@ -62,7 +62,10 @@ std::optional<std::string> DesktopSession::missing_tools(const Desktop& desktop)
         return missing;
     }
     std::vector<std::string> tools{desktop.command.front(), "xsetroot"};
-    tools.emplace_back(desktop.wayland ? "setpriv" : "dbus-daemon");
+    tools.insert(tools.end(), {"dbus-daemon", "dbus-send"});
+    if (desktop.wayland) {
+        tools.emplace_back("setpriv");
+    }
     for (const auto& tool : tools) {
         if (!test_support::find_program(tool)) {
             return tool + " is not installed";
@@ -108,6 +111,17 @@ void DesktopSession::start_bus() {
         !bus_->running()) {
         throw std::runtime_error("dbus-daemon did not start: " + bus_->standard_error());
     }
+    // A login session has its desktop portal running before the user starts anything; on a
+    // fresh bus, SDL 3 would start it and wait for it, up to D-Bus's 25 s on Wayland. Where no
+    // portal is installed, this is refused at once.
+    auto options = client_options();
+    options.set_environment["DBUS_SESSION_BUS_ADDRESS"] = bus_address_;
+    test_support::run_to_end({"dbus-send", "--session", "--print-reply",
+                              "--dest=org.freedesktop.portal.Desktop",
+                              "/org/freedesktop/portal/desktop",
+                              "org.freedesktop.portal.Settings.Read",
+                              "string:org.freedesktop.appearance", "string:color-scheme"},
+                             options, SETTLES_WITHIN);
 }
 
 std::vector<std::string> DesktopSession::desktop_command() const {

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "app/startup_watchdog.hpp"
 #include "e2e/program_copy.hpp"
 #include "e2e/program_in_x.hpp"
 #include "sprites/picture_file.hpp"
@@ -105,9 +106,11 @@ class UnusablePicture : public Pictures,
                         public ::testing::WithParamInterface<test_support::BrokenPicture> {};
 
 // A bad file must never hold start-up: the pipes and devices among them would hold it for ever,
-// and a decoder that reads past the end for minutes. Only such a wait crosses this bound, the
-// start-up included; how fast a refusal is belongs in the benchmark.
-constexpr auto REFUSED_WITHIN = 5s;
+// and a decoder that reads past the end for minutes. The run includes the two start-up steps
+// before the loader, which the watchdog allows STEP_BOUND each (on two loaded cores they take
+// seconds); only a wait in the loader as well crosses this. How fast a refusal is belongs in the
+// benchmark.
+constexpr auto REFUSED_WITHIN = 2 * platterfall::StartupWatchdog::STEP_BOUND;
 // A decoded picture may take 256 MiB; a start-up that reserved that much has trusted a header.
 constexpr long MOST_RESIDENT_KIB = 256 * 1024;
 

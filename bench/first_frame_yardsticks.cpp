@@ -1,4 +1,4 @@
-#include "bare_variant.hpp"
+#include "first_frame_yardsticks.hpp"
 
 #include <SDL.h>
 
@@ -47,6 +47,41 @@ void run_bare_variant(const std::function<void()>& on_present) {
             falling.y = falling.y > mode.h ? -80 : falling.y + 3;
             SDL_FillRect(screen, &falling, lit);
             SDL_UpdateWindowSurfaceRects(window.get(), &changed, 1);
+            clock.tick(FPS);
+        }
+    }
+    SDL_Quit();
+}
+
+void run_plain_variant(const std::function<void()>& on_present) {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        throw SdlError("SDL_Init(SDL_INIT_VIDEO)");
+    }
+    SDL_DisplayMode mode{};
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
+        throw SdlError("SDL_GetDesktopDisplayMode(0)");
+    }
+    {
+        const WindowPtr window{SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_UNDEFINED,
+                                                SDL_WINDOWPOS_UNDEFINED, mode.w, mode.h,
+                                                SDL_WINDOW_FULLSCREEN_DESKTOP)};
+        if (!window) {
+            throw SdlError("SDL_CreateWindow");
+        }
+        const RendererPtr renderer{SDL_CreateRenderer(window.get(), -1, 0)};
+        if (!renderer) {
+            throw SdlError("SDL_CreateRenderer");
+        }
+        FrameClock clock;
+        for (bool running = true; running;) {
+            SDL_SetRenderDrawColor(renderer.get(), 0, 0, 0, SDL_ALPHA_OPAQUE);
+            SDL_RenderClear(renderer.get());
+            SDL_RenderPresent(renderer.get());
+            on_present();
+            SDL_Event event;
+            while (SDL_PollEvent(&event) != 0) {
+                running = running && !is_stop_event(event);
+            }
             clock.tick(FPS);
         }
     }

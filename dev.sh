@@ -30,8 +30,8 @@ DEB_DESKTOPS=(twm fvwm fluxbox i3-wm xfwm4 mutter kwin-x11 sway cage dbus-daemon
 DEB_TEST=(xvfb xdotool imagemagick x11-utils weston openbox desktop-file-utils appstream lintian
     dpkg-dev icnsutils icoutils librsvg2-bin python3 g++-mingw-w64-x86-64-posix googletest wine
     wine64 libc++-dev libc++abi-dev "${DEB_SDL3[@]}" "${DEB_DESKTOPS[@]}")
-DEB_BENCH=(xvfb x11-utils xdotool weston twm xfwm4 dbus-daemon gnuplot-nox python3 util-linux
-    "${DEB_SDL3[@]}")
+DEB_BENCH=(xvfb x11-utils xdotool weston twm xfwm4 sway dbus-daemon dbus-bin gnuplot-nox python3
+    util-linux "${DEB_SDL3[@]}")
 BREW_BUILD=(cmake pkg-config sdl2 sdl2_image googletest)
 
 install_debian() {

@@ -4,8 +4,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "media/sdl_error.hpp"
 #include "media/window_showing.hpp"
@@ -88,8 +90,6 @@ class MapRequester final : public WindowWorker {
         });
     }
     ~MapRequester() override { finish(); }
-    MapRequester(const MapRequester&) = delete;
-    MapRequester& operator=(const MapRequester&) = delete;
 };
 
 // Watches the shown window until it covers `bounds`. Whenever the window manager has left it
@@ -105,8 +105,6 @@ class CoverWatch final : public WindowWatch, WindowWorker {
         start(LOOK_EVERY, [this](::Display* own) { return look(own); });
     }
     ~CoverWatch() override { finish(); }
-    CoverWatch(const CoverWatch&) = delete;
-    CoverWatch& operator=(const CoverWatch&) = delete;
 
   private:
     bool look(::Display* own) {
@@ -126,20 +124,19 @@ class CoverWatch final : public WindowWatch, WindowWorker {
             changed_at_ = now;
             return true;  // the window manager is at work, or has not shown it yet
         }
-        for (; next_ != checked_; ++next_) {
-            if (next_ == x11::COVER_STEPS.end() || x11::cover_step_applies(own, *next_)) {
-                checked_ = next_;
-                break;
-            }
+        if (!steps_) {
+            steps_ = x11::cover_steps_for(own);
         }
-        if (next_ == x11::COVER_STEPS.end()) {
+        if (next_ == steps_->size()) {
             return false;  // nothing else to try
         }
-        if (now - changed_at_ < x11::patience_before(*next_)) {
+        const x11::CoverStep step = (*steps_)[next_];
+        if (now - changed_at_ < x11::patience_before(step)) {
             return true;
         }
-        unmanaged_ = *next_ == x11::CoverStep::unmanaged;
-        x11::take_cover_step(own, window(), bounds_, *next_++, placement);
+        unmanaged_ = step == x11::CoverStep::unmanaged;
+        x11::take_cover_step(own, window(), bounds_, step, placement);
+        ++next_;
         changed_at_ = Clock::now();
         return true;
     }
@@ -148,8 +145,8 @@ class CoverWatch final : public WindowWatch, WindowWorker {
     Clock::time_point started_ = Clock::now();
     x11::Placement seen_;
     Clock::time_point changed_at_{};
-    const x11::CoverStep* next_ = x11::COVER_STEPS.begin();
-    const x11::CoverStep* checked_ = nullptr;  // the step last found to apply here
+    std::optional<std::vector<x11::CoverStep>> steps_;  // those that apply here, found at once
+    std::size_t next_ = 0;
     bool unmanaged_ = false;
 };
 

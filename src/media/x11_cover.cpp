@@ -4,6 +4,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -165,8 +166,14 @@ std::chrono::milliseconds patience_before(CoverStep step) {
     return std::chrono::milliseconds(0);
 }
 
-bool cover_step_applies(::Display* display, CoverStep step) {
-    return step != CoverStep::full_screen_state || supports_full_screen_state(display);
+std::vector<CoverStep> cover_steps_for(::Display* display) {
+    std::vector<CoverStep> steps;
+    if (supports_full_screen_state(display)) {
+        steps.push_back(CoverStep::full_screen_state);
+    }
+    steps.insert(steps.end(),
+                 {CoverStep::undecorated, CoverStep::offset_undone, CoverStep::unmanaged});
+    return steps;
 }
 
 void take_cover_step(::Display* display, Window window, const SDL_Rect& bounds, CoverStep step,

@@ -3,8 +3,8 @@
 #include <SDL.h>
 #include <X11/Xlib.h>
 
-#include <array>
 #include <chrono>
+#include <vector>
 
 namespace platterfall::x11 {
 
@@ -38,18 +38,15 @@ enum class CoverStep {
     offset_undone,      // moved back by what a frame still adds to its place
     unmanaged,          // taken from the window manager (override-redirect), focused
 };
-inline constexpr std::array<CoverStep, 4> COVER_STEPS{
-    CoverStep::full_screen_state, CoverStep::undecorated, CoverStep::offset_undone,
-    CoverStep::unmanaged};
 
 // How long the window must have stayed as it is, not covering `bounds`, before `step` is taken:
 // until then the window manager may still be at work on what came before. A window that no
 // window manager manages is the last resort, so it waits the longest.
 std::chrono::milliseconds patience_before(CoverStep step);
 
-// Whether `step` can do anything here: there is no asking for a full-screen state that the window
-// manager does not announce.
-bool cover_step_applies(::Display* display, CoverStep step);
+// The steps in that order that can do anything under the running window manager: there is no
+// asking for a full-screen state that it does not announce.
+std::vector<CoverStep> cover_steps_for(::Display* display);
 
 // Takes `step` for `window`, placed as `now`.
 void take_cover_step(::Display* display, Window window, const SDL_Rect& bounds, CoverStep step,

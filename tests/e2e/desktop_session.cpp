@@ -128,7 +128,7 @@ std::vector<std::string> DesktopSession::desktop_command() const {
     std::vector<std::string> command = desktop_.command;
     for (auto& word : command) {
         if (word == "{config}") {
-            word = (home_.path() / "compositor.conf").string();
+            word = compositor_config().string();
         }
     }
     if (desktop_.wayland && as_root()) {
@@ -176,7 +176,7 @@ void DesktopSession::start_compositor() {
     std::ostringstream config;
     config << "xwayland disable\n"
            << "output * mode " << width() << "x" << height() << " position 0 0\n";
-    test_support::write_file(home_.path() / "compositor.conf", config.str());
+    test_support::write_file(compositor_config(), config.str());
 
     auto options = client_options();
     options.set_environment["HOME"] = home_.path().string();

@@ -51,6 +51,9 @@ class DesktopSession final : public XSession {
     void start_x11_desktop();
     void start_compositor();
     [[nodiscard]] std::vector<std::string> desktop_command() const;
+    [[nodiscard]] std::filesystem::path compositor_config() const {
+        return home_.path() / "compositor.conf";
+    }
 
     Desktop desktop_;
     test_support::TempDir home_;

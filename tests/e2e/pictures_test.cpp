@@ -158,8 +158,11 @@ INSTANTIATE_TEST_SUITE_P(Table, UnusablePicture, ::testing::ValuesIn(test_suppor
 class PicturePeak : public e2e::ProgramInX<1280, 720> {
   protected:
     // The peak resident memory of a run that shows its pictures and is then ended by Escape.
+    // Decoding the largest picture takes seconds on a loaded machine, and nothing bounds the
+    // loader: only a hang crosses SHOWN_WITHIN, and two runs of it stay inside ctest's timeout.
     long peak_kib(const e2e::ProgramCopy& program) {
-        auto running = start_and_wait(program.binary());
+        constexpr auto SHOWN_WITHIN = 45s;
+        auto running = start_command_and_wait({program.binary()}, SHOWN_WITHIN);
         x().key("Escape");
         const auto ending = running->wait_for(10s);
         EXPECT_TRUE(ending && ending->exit_code == 0) << running->standard_error();

@@ -7,6 +7,7 @@
 #include "app/program_values.hpp"
 #include "media/sdl_error.hpp"
 #include "media/sdl_handles.hpp"
+#include "media/window_system_errors.hpp"
 
 using namespace platterfall;
 
@@ -20,6 +21,9 @@ class PlainStart {
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
             throw SdlError("SDL_Init(SDL_INIT_VIDEO)");
         }
+        // The one mend of the program's that the yardsticks share: without it, SDL 3 can end
+        // them with an X error as the window manager lets the window go, before their figures.
+        tolerate_vanished_windows();
         if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
             throw SdlError("SDL_GetDesktopDisplayMode(0)");
         }

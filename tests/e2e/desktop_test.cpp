@@ -84,7 +84,7 @@ TEST_P(OnDesktop, TheWholeDisplayIsBlackWithPicturesFallingUntilItEnds) {
                          << session().state();
     ASSERT_TRUE(program->running()) << program->standard_error() << session().state();
     if (!session().on_wayland()) {
-        const auto windows = session().windows_named("Platterfall");
+        const auto windows = session().windows_named("Platterfall", program->pid());
         ASSERT_EQ(windows.size(), 1U);
         const e2e::Geometry where = session().geometry(windows[0]);
         EXPECT_EQ(where.x, 0);

@@ -289,16 +289,30 @@ bool XSession::shows_program() const {
     return !windows_named("Platterfall").empty() && lit_pixels(screenshot()) > 0;
 }
 
-std::vector<std::string> XSession::windows_named(const std::string& title) const {
-    const auto found = run({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"});
+namespace {
+
+std::vector<std::string> window_ids(const std::string& listed) {
     std::vector<std::string> ids;
-    std::istringstream lines(found.out);
+    std::istringstream lines(listed);
     for (std::string line; std::getline(lines, line);) {
         if (!line.empty()) {
             ids.push_back(line);
         }
     }
     return ids;
+}
+
+}  // namespace
+
+std::vector<std::string> XSession::windows_named(const std::string& title) const {
+    return window_ids(
+        run({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}).out);
+}
+
+std::vector<std::string> XSession::windows_named(const std::string& title, pid_t owner) const {
+    return window_ids(run({"xdotool", "search", "--all", "--onlyvisible", "--pid",
+                           std::to_string(owner), "--name", "^" + title + "$"})
+                          .out);
 }
 
 Geometry XSession::geometry(const std::string& window) const {

@@ -70,6 +70,10 @@ class XSession {
 
     // Visible windows whose title is exactly `title`.
     [[nodiscard]] std::vector<std::string> windows_named(const std::string& title) const;
+    // Of those, the ones that the process `owner` made (its _NET_WM_PID): a window manager may
+    // give a window of its own a client's title (mutter 48 does to its frames).
+    [[nodiscard]] std::vector<std::string> windows_named(const std::string& title,
+                                                         pid_t owner) const;
     // Where `window` is on the screen, whatever frame holds it, and its size.
     [[nodiscard]] Geometry geometry(const std::string& window) const;
     [[nodiscard]] std::string title(const std::string& window) const;

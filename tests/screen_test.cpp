@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -8,10 +10,12 @@
 #include "app/program_values.hpp"
 #include "media/media_layer.hpp"
 #include "media/screen_choice.hpp"
+#include "media/sdl_window_framebuffer.hpp"
 #include "media/window_surface_screen.hpp"
 #include "sprites/random.hpp"
 #include "sprites/sprite_group.hpp"
 #include "sprites/sushi.hpp"
+#include "support/case_name.hpp"
 
 namespace {
 
@@ -92,6 +96,9 @@ bool same_pixels(const SDL_Surface& a, const SDL_Surface& b) {
     for (int y = 0; y < a.h; ++y) {
         const auto* row_a = static_cast<const Uint8*>(a.pixels) + y * a.pitch;
         const auto* row_b = static_cast<const Uint8*>(b.pixels) + y * b.pitch;
+        if (std::memcmp(row_a, row_b, 4 * static_cast<std::size_t>(a.w)) == 0) {
+            continue;
+        }
         // The unused byte of a 32-bit format without alpha is left out of the comparison.
         for (int x = 0; x < a.w; ++x) {
             Uint32 pa = 0;
@@ -111,10 +118,10 @@ class WindowSurfaceScreenTest : public DummyWindow {
   protected:
     void SetUp() override {
         DummyWindow::SetUp();
-        platterfall::SCREEN_WIDTH = W;
-        platterfall::SCREEN_HEIGHT = H;
+        platterfall::SCREEN_WIDTH = screen_size().x;
+        platterfall::SCREEN_HEIGHT = screen_size().y;
         platterfall::seed_random(20261218);
-        screen.emplace(window());
+        screen.emplace(make_framebuffer());
         const Uint8 colours[5][3] = {
             {255, 40, 40}, {40, 255, 40}, {40, 40, 255}, {250, 250, 60}, {200, 60, 220}};
         for (const auto& c : colours) {
@@ -132,6 +139,20 @@ class WindowSurfaceScreenTest : public DummyWindow {
         images.clear();
         screen.reset();
         DummyWindow::TearDown();
+    }
+
+    // SDL's framebuffer of the dummy window, unless a test gives buffers of its own.
+    virtual std::unique_ptr<platterfall::Framebuffer> make_framebuffer() {
+        return std::make_unique<platterfall::SdlWindowFramebuffer>(window());
+    }
+    [[nodiscard]] virtual SDL_Point screen_size() const { return SDL_Point{W, H}; }
+
+    // One pass as the frame loop makes it.
+    void pass() {
+        screen->fill(platterfall::BG_COLOR);
+        group.update();
+        group.draw(*screen);
+        screen->present();
     }
 
     std::optional<platterfall::WindowSurfaceScreen> screen;
@@ -205,11 +226,8 @@ TEST_F(WindowSurfaceScreenTest, EveryPassEqualsAFullClearAndRedraw) {
 }
 
 TEST_F(WindowSurfaceScreenTest, AResizeInThePassIsSurvivedAndTheNextPassIsWhole) {
-    for (int pass = 0; pass < 100; ++pass) {
-        screen->fill(platterfall::BG_COLOR);
-        group.update();
-        group.draw(*screen);
-        screen->present();
+    for (int i = 0; i < 100; ++i) {
+        pass();
     }
     // The resize comes in with the pass's events, after its fill and before its draw.
     screen->fill(platterfall::BG_COLOR);
@@ -227,10 +245,7 @@ TEST_F(WindowSurfaceScreenTest, AResizeInThePassIsSurvivedAndTheNextPassIsWhole)
     group.draw(*screen);
     EXPECT_NO_THROW(screen->present());
 
-    screen->fill(platterfall::BG_COLOR);
-    group.update();
-    group.draw(*screen);
-    EXPECT_NO_THROW(screen->present());
+    EXPECT_NO_THROW(pass());
     const SDL_Surface* framebuffer = SDL_GetWindowSurface(&window());
     ASSERT_EQ(framebuffer->w, W / 2);
     FullRedraw reference(*framebuffer);
@@ -238,6 +253,132 @@ TEST_F(WindowSurfaceScreenTest, AResizeInThePassIsSurvivedAndTheNextPassIsWhole)
     group.draw(reference);
     EXPECT_TRUE(same_pixels(*framebuffer, reference.pixels()));
 }
+
+// How a compositor takes a window's buffers in turn: it holds the last `kept` it was given until
+// it is given more, and every `all_held_every`th pass (0: never) it holds all of them a while.
+struct Turns {
+    const char* name;
+    std::size_t buffers;
+    std::size_t kept;
+    int all_held_every = 0;
+};
+
+std::ostream& operator<<(std::ostream& out, const Turns& turns) {
+    return out << turns.name;
+}
+
+// Buffers that take turns as `Turns` has it, each an SDL surface, and what the compositor shows:
+// of each buffer shown, the rectangles it was told had changed, copied over what it showed.
+class BuffersInTurn final : public platterfall::Framebuffer {
+  public:
+    BuffersInTurn(const Turns& turns, SDL_Point size, Uint32 format) : turns_(turns) {
+        for (std::size_t i = 0; i < turns.buffers; ++i) {
+            buffers_.emplace_back(SDL_CreateRGBSurfaceWithFormat(0, size.x, size.y, 32, format));
+        }
+        shown_.reset(SDL_CreateRGBSurfaceWithFormat(0, size.x, size.y, 32, format));
+    }
+
+    std::optional<Target> begin_pass() override {
+        ++pass_;
+        if (turns_.all_held_every != 0 && pass_ % turns_.all_held_every == 0) {
+            return std::nullopt;
+        }
+        // The next free one after the last drawn, so that each is several passes behind.
+        for (std::size_t step = 1; step <= buffers_.size(); ++step) {
+            const std::size_t i = (current_ + step) % buffers_.size();
+            if (std::find(held_.begin(), held_.end(), i) == held_.end()) {
+                current_ = i;
+                const bool fresh = !used_[i];
+                used_[i] = true;
+                return Target{buffers_[i].get(), i, fresh};
+            }
+        }
+        return std::nullopt;
+    }
+
+    bool show(const std::vector<SDL_Rect>& changed, bool whole) override {
+        const std::vector<SDL_Rect> all{SDL_Rect{0, 0, shown_->w, shown_->h}};
+        take_sent(*buffers_[current_], whole ? all : changed, *shown_);
+        held_.push_back(current_);
+        while (held_.size() > turns_.kept) {
+            held_.erase(held_.begin());
+        }
+        ++shows_;
+        return true;
+    }
+
+    void notice(const SDL_WindowEvent&) override {}
+
+    [[nodiscard]] const SDL_Surface& buffer(std::size_t i) const { return *buffers_[i]; }
+    [[nodiscard]] const SDL_Surface& shown() const { return *shown_; }
+    [[nodiscard]] std::size_t current() const { return current_; }
+    [[nodiscard]] int shows() const { return shows_; }
+
+  private:
+    Turns turns_;
+    std::vector<SurfacePtr> buffers_;
+    std::map<std::size_t, bool> used_;
+    std::vector<std::size_t> held_;  // by the compositor, the one given last at the back
+    std::size_t current_ = 0;
+    SurfacePtr shown_;
+    int pass_ = 0;
+    int shows_ = 0;
+};
+
+// On a screen large enough that thirty sprites never cover half of it.
+class TakingTurns : public WindowSurfaceScreenTest, public ::testing::WithParamInterface<Turns> {
+  protected:
+    static constexpr SDL_Point SIZE{1280, 720};
+
+    std::unique_ptr<platterfall::Framebuffer> make_framebuffer() override {
+        auto made = std::make_unique<BuffersInTurn>(GetParam(), SIZE, SDL_PIXELFORMAT_XRGB8888);
+        buffers = made.get();
+        return made;
+    }
+    [[nodiscard]] SDL_Point screen_size() const override { return SIZE; }
+
+    BuffersInTurn* buffers = nullptr;  // the screen's
+};
+
+// Each buffer is brought from what it held to this pass's picture, and the compositor is told
+// of every pixel that differs from what it showed: what the last pass shown drew, and this one.
+TEST_P(TakingTurns, EveryBufferAndWhatIsShownEqualAFullClearAndRedraw) {
+    FullRedraw reference(buffers->shown());
+    int shown_passes = 0;
+    for (int i = 0; i < 1000; ++i) {
+        const int shows = buffers->shows();
+        pass();
+        reference.fill(platterfall::BG_COLOR);
+        group.draw(reference);
+        if (buffers->shows() == shows) {
+            EXPECT_TRUE(screen->sent().empty()) << "pass " << i;
+            continue;  // nothing to draw on: the pass is not shown
+        }
+        ++shown_passes;
+        ASSERT_TRUE(same_pixels(buffers->buffer(buffers->current()), reference.pixels()))
+            << "buffer " << buffers->current() << ", pass " << i;
+        ASSERT_TRUE(same_pixels(buffers->shown(), reference.pixels())) << "shown, pass " << i;
+        if (shown_passes > static_cast<int>(GetParam().buffers)) {
+            // Once every buffer has been drawn whole, never the whole screen again: a rectangle
+            // or two a sprite, its place as last shown and its place now.
+            EXPECT_LE(screen->sent().size(), 3U * platterfall::SUSHI_COUNT) << "pass " << i;
+            int changed = 0;
+            for (const SDL_Rect& r : screen->sent()) {
+                changed += r.w * r.h;
+            }
+            EXPECT_LT(changed, SIZE.x * SIZE.y / 2) << "pass " << i;
+        }
+    }
+    EXPECT_GT(shown_passes, 800);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TakingTurns,
+                         ::testing::Values(Turns{"one_buffer", 1, 0},
+                                           Turns{"two_in_turn", 2, 1},
+                                           Turns{"three_in_turn", 3, 1},
+                                           Turns{"two_held", 3, 2},
+                                           Turns{"all_held_now_and_then", 2, 1, 7}),
+                         test_support::CaseName{});
 
 // The choice of screen, made by the library on the dummy driver, which has a window framebuffer
 // of its own and SDL's software renderer.

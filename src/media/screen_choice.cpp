@@ -1,7 +1,9 @@
 #include "media/screen_choice.hpp"
 
+#include "media/own_framebuffer.hpp"
 #include "media/renderer_screen.hpp"
 #include "media/sdl_error.hpp"
+#include "media/sdl_window_framebuffer.hpp"
 #include "media/window_surface_screen.hpp"
 
 namespace platterfall {
@@ -12,7 +14,11 @@ std::unique_ptr<Screen> open_screen(SDL_Window& window) {
         // With framebuffer acceleration off (the media layer's hint), SDL gives the driver's own
         // framebuffer, or nothing, and no error, where the driver has none.
         if (SDL_GetWindowSurface(&window) != nullptr) {
-            return std::make_unique<WindowSurfaceScreen>(window);
+            return std::make_unique<WindowSurfaceScreen>(
+                std::make_unique<SdlWindowFramebuffer>(window));
+        }
+        if (auto own = open_own_framebuffer(window)) {
+            return std::make_unique<WindowSurfaceScreen>(std::move(own));
         }
     }
     // No vsync: the frame clock alone sets the pace, whatever the display's refresh rate.

@@ -55,8 +55,8 @@ SDL_Rect visible_part(const SDL_Surface& picture) {
 
 }  // namespace
 
-WindowSurfaceScreen::WindowSurfaceScreen(SDL_Window& window)
-    : window_(window), run_length_(runs_on_sdl2_compat() ? 0 : 1) {}
+WindowSurfaceScreen::WindowSurfaceScreen(std::unique_ptr<Framebuffer> framebuffer)
+    : framebuffer_(std::move(framebuffer)), run_length_(runs_on_sdl2_compat() ? 0 : 1) {}
 
 Image WindowSurfaceScreen::make_image(SurfacePtr picture, const std::string& name) {
     const SDL_Rect visible = visible_part(*picture);  // before the pixels are encoded
@@ -69,42 +69,41 @@ Image WindowSurfaceScreen::make_image(SurfacePtr picture, const std::string& nam
     return Image{nullptr, std::move(picture), width, height, visible};
 }
 
+std::vector<SDL_Rect>& WindowSurfaceScreen::held_by(std::size_t buffer) {
+    if (buffer >= held_.size()) {
+        held_.resize(buffer + 1);
+    }
+    return held_[buffer];
+}
+
 void WindowSurfaceScreen::fill(SDL_Color color) {
-    SDL_Surface* current = SDL_GetWindowSurface(&window_);
-    if (current == nullptr) {
-        throw SdlError("SDL_GetWindowSurface");
+    drawn_.clear();
+    target_ = framebuffer_->begin_pass();
+    if (!target_) {
+        return;
     }
-    if (current != surface_ || stale_) {
-        surface_ = current;
-        stale_ = false;
-        whole_ = true;
-    }
-    const Uint32 pixel = SDL_MapRGB(surface_->format, color.r, color.g, color.b);
-    erased_.clear();
-    if (whole_) {
-        if (SDL_FillRect(surface_, nullptr, pixel) != 0) {
+    SDL_Surface& pixels = *target_->pixels;
+    const Uint32 pixel = SDL_MapRGB(pixels.format, color.r, color.g, color.b);
+    const std::vector<SDL_Rect>& held = held_by(target_->buffer);
+    if (target_->fresh) {
+        if (SDL_FillRect(&pixels, nullptr, pixel) != 0) {
             throw SdlError("SDL_FillRect");
         }
-    } else {
-        if (surface_->format->BytesPerPixel == 4) {
-            erase(*surface_, drawn_, pixel);
-        } else if (SDL_FillRects(surface_, drawn_.data(), static_cast<int>(drawn_.size()), pixel) !=
-                   0) {
-            throw SdlError("SDL_FillRects");
-        }
-        std::swap(erased_, drawn_);
+    } else if (pixels.format->BytesPerPixel == 4) {
+        erase(pixels, held, pixel);
+    } else if (SDL_FillRects(&pixels, held.data(), static_cast<int>(held.size()), pixel) != 0) {
+        throw SdlError("SDL_FillRects");
     }
-    drawn_.clear();
 }
 
 void WindowSurfaceScreen::draw(const Image& image, SDL_Point at) {
     const SDL_Rect& part = image.visible;
-    if (part.w == 0 || part.h == 0) {
-        return;  // wholly transparent
+    if (!target_ || part.w == 0 || part.h == 0) {
+        return;  // nothing to draw on, or wholly transparent
     }
     SDL_Rect where{at.x + part.x, at.y + part.y, part.w, part.h};
     // The blit leaves in `where` the part that landed on the screen.
-    if (SDL_BlitSurface(image.surface.get(), &part, surface_, &where) != 0) {
+    if (SDL_BlitSurface(image.surface.get(), &part, target_->pixels, &where) != 0) {
         throw SdlError("SDL_BlitSurface");
     }
     if (where.w > 0 && where.h > 0) {
@@ -113,32 +112,28 @@ void WindowSurfaceScreen::draw(const Image& image, SDL_Point at) {
 }
 
 void WindowSurfaceScreen::present() {
-    if (stale_) {
-        // Drawn on a surface that is gone: the next pass fills and sends the new one.
+    sent_.clear();
+    if (!target_) {
+        return;
+    }
+    const bool whole = target_->fresh;
+    if (whole) {
+        sent_.push_back(SDL_Rect{0, 0, target_->pixels->w, target_->pixels->h});
+    } else {
+        cover_changes(shown_, drawn_, sent_);
+    }
+    const bool shown = framebuffer_->show(sent_, whole);
+    held_by(target_->buffer) = drawn_;
+    if (shown) {
+        std::swap(shown_, drawn_);
+    } else {
         sent_.clear();
-        return;
     }
-    if (whole_) {
-        if (SDL_UpdateWindowSurface(&window_) != 0) {
-            throw SdlError("SDL_UpdateWindowSurface");
-        }
-        whole_ = false;
-        sent_.assign(1, SDL_Rect{0, 0, surface_->w, surface_->h});
-        return;
-    }
-    cover_changes(erased_, drawn_, sent_);
-    if (!sent_.empty() &&
-        SDL_UpdateWindowSurfaceRects(&window_, sent_.data(), static_cast<int>(sent_.size())) != 0) {
-        throw SdlError("SDL_UpdateWindowSurfaceRects");
-    }
+    target_.reset();
 }
 
 void WindowSurfaceScreen::notice(const SDL_WindowEvent& event) {
-    if (event.event == SDL_WINDOWEVENT_EXPOSED) {
-        whole_ = true;  // another window was over ours: what it covered must be sent again
-    } else if (event.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        stale_ = true;
-    }
+    framebuffer_->notice(event);
 }
 
 }  // namespace platterfall

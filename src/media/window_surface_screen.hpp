@@ -1,18 +1,22 @@
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <vector>
 
+#include "media/framebuffer.hpp"
 #include "media/screen.hpp"
 
 namespace platterfall {
 
-// Draws on the CPU into the window's own framebuffer and sends only what changed: a fill erases
-// just what the pass before drew, and a present sends just that and what this pass drew, each
-// sprite's old and new place as one rectangle. The whole screen is filled and sent on the first
-// pass, after the window was exposed, and whenever the window's surface had to be made anew.
+// Draws on the CPU into the window's own framebuffer and has only what changed shown: a fill
+// erases just what was last drawn into the pass's buffer, and a present shows just what the
+// window showed before and what this pass drew, each sprite's old and new place as one
+// rectangle. A buffer whose pixels are not known (the first pass's, a new one, one of a new size)
+// is filled and shown whole.
 class WindowSurfaceScreen final : public Screen {
   public:
-    explicit WindowSurfaceScreen(SDL_Window& window);
+    explicit WindowSurfaceScreen(std::unique_ptr<Framebuffer> framebuffer);
 
     Image make_image(SurfacePtr picture, const std::string& name) override;
     void fill(SDL_Color color) override;
@@ -21,17 +25,18 @@ class WindowSurfaceScreen final : public Screen {
     void notice(const SDL_WindowEvent& event) override;
     [[nodiscard]] std::string_view name() const override { return "window surface"; }
 
-    // What the last present sent to the window system (nothing while the surface is stale).
+    // What the last present had shown (nothing where it could not be shown).
     [[nodiscard]] const std::vector<SDL_Rect>& sent() const { return sent_; }
 
   private:
-    SDL_Window& window_;
-    SDL_Surface* surface_ = nullptr;  // the window's; it owns it
-    bool whole_ = true;               // the next fill and present cover the whole screen
-    bool stale_ = false;              // the window resized: its surface must be made anew
-    std::vector<SDL_Rect> erased_;    // by this pass's fill: what the pass before drew
-    std::vector<SDL_Rect> drawn_;     // by this pass, as the blits clipped it
-    std::vector<SDL_Rect> sent_;      // both, as few rectangles as cover them
+    std::vector<SDL_Rect>& held_by(std::size_t buffer);
+
+    std::unique_ptr<Framebuffer> framebuffer_;
+    std::optional<Framebuffer::Target> target_;  // this pass's; none, and nothing is drawn
+    std::vector<std::vector<SDL_Rect>> held_;    // by each buffer beside black: what was drawn
+    std::vector<SDL_Rect> shown_;  // by the window beside black: what the last pass shown drew
+    std::vector<SDL_Rect> drawn_;  // by this pass, as the blits clipped it
+    std::vector<SDL_Rect> sent_;   // what changed, as few rectangles as cover it
     // Run-length encoded, a blend skips a picture's transparent runs. That pays where SDL keeps
     // the encoded form from one blit to the next; sdl2-compat encodes it anew for every blit,
     // at nearly three times the cost of the plain blend.

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <sstream>
 #include <tuple>
+#include <utility>
 
 #include "e2e/desktop_session.hpp"
 #include "e2e/program_copy.hpp"
@@ -110,6 +111,20 @@ TEST_P(OnDesktop, TheWholeDisplayIsBlackWithPicturesFallingUntilItEnds) {
     ASSERT_TRUE(ending) << "still running 5 s after the stop";
     EXPECT_EQ(ending->exit_code, 0) << program->standard_error();
     EXPECT_EQ(own_lines(program->standard_error()), "");
+
+    if (session().on_wayland()) {
+        // The framebuffer of the program's own, unless a renderer is named.
+        for (const auto& [named, chosen] :
+             {std::pair{"", "window surface"}, std::pair{"opengl", "renderer"}}) {
+            auto options = session().program_options(elsewhere_.path());
+            if (*named != '\0') {
+                options.set_environment["SDL_RENDER_DRIVER"] = named;
+            }
+            const auto probed = test_support::run_to_end({PLATTERFALL_SCREEN_PROBE}, options, 20s);
+            ASSERT_TRUE(probed.ending);
+            EXPECT_EQ(probed.out, std::string(chosen) + "\n") << probed.err;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, OnDesktop,

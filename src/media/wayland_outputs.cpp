@@ -1,0 +1,116 @@
+#include "media/wayland_outputs.hpp"
+
+#include <algorithm>
+
+namespace platterfall {
+
+namespace {
+
+// Version 2 has the scale, version 3 the release of one's own object.
+constexpr std::uint32_t OUTPUT_VERSION = 3;
+// Version 2 has the logical size; from 3 on the output's own done event closes a change.
+constexpr std::uint32_t MANAGER_VERSION = 3;
+
+}  // namespace
+
+const wl_output_listener WaylandOutputs::OUTPUT_LISTENER{
+    .geometry =
+        [](void* data, wl_output*, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+           std::int32_t, const char*, const char*, std::int32_t transform) {
+            const bool odd = transform == WL_OUTPUT_TRANSFORM_90 ||
+                             transform == WL_OUTPUT_TRANSFORM_270 ||
+                             transform == WL_OUTPUT_TRANSFORM_FLIPPED_90 ||
+                             transform == WL_OUTPUT_TRANSFORM_FLIPPED_270;
+            static_cast<Output*>(data)->turned = odd;
+        },
+    .mode =
+        [](void* data, wl_output*, std::uint32_t flags, std::int32_t width, std::int32_t height,
+           std::int32_t) {
+            if ((flags & WL_OUTPUT_MODE_CURRENT) != 0) {
+                static_cast<Output*>(data)->mode = SDL_Point{width, height};
+            }
+        },
+    .done = [](void*, wl_output*) {},
+    .scale = [](void* data, wl_output*,
+                std::int32_t factor) { static_cast<Output*>(data)->scale = std::max(factor, 1); },
+    .name = [](void*, wl_output*, const char*) {},
+    .description = [](void*, wl_output*, const char*) {},
+};
+
+const zxdg_output_v1_listener WaylandOutputs::DESCRIPTION_LISTENER{
+    .logical_position = [](void*, zxdg_output_v1*, std::int32_t, std::int32_t) {},
+    .logical_size =
+        [](void* data, zxdg_output_v1*, std::int32_t width, std::int32_t height) {
+            static_cast<Output*>(data)->logical = SDL_Point{width, height};
+        },
+    .done = [](void*, zxdg_output_v1*) {},
+    .name = [](void*, zxdg_output_v1*, const char*) {},
+    .description = [](void*, zxdg_output_v1*, const char*) {},
+};
+
+void WaylandOutputs::add(wl_registry& registry, std::uint32_t name, std::uint32_t version) {
+    auto output = std::make_unique<Output>();
+    output->name = name;
+    output->output.reset(static_cast<wl_output*>(wl_registry_bind(
+        &registry, name, &wl_output_interface, std::min(version, OUTPUT_VERSION))));
+    wl_output_add_listener(output->output.get(), &OUTPUT_LISTENER, output.get());
+    describe(*output);
+    outputs_.push_back(std::move(output));
+}
+
+void WaylandOutputs::add_manager(wl_registry& registry, std::uint32_t name,
+                                 std::uint32_t version) {
+    manager_.reset(static_cast<zxdg_output_manager_v1*>(wl_registry_bind(
+        &registry, name, &zxdg_output_manager_v1_interface, std::min(version, MANAGER_VERSION))));
+    for (const auto& output : outputs_) {
+        describe(*output);
+    }
+}
+
+void WaylandOutputs::describe(Output& output) {
+    if (manager_ && !output.described) {
+        output.described.reset(
+            zxdg_output_manager_v1_get_xdg_output(manager_.get(), output.output.get()));
+        zxdg_output_v1_add_listener(output.described.get(), &DESCRIPTION_LISTENER, &output);
+    }
+}
+
+void WaylandOutputs::remove(std::uint32_t name) {
+    const auto gone = std::find_if(outputs_.begin(), outputs_.end(),
+                                   [&](const auto& output) { return output->name == name; });
+    if (gone != outputs_.end()) {
+        if (current_ == (*gone)->output.get()) {
+            current_ = nullptr;
+        }
+        outputs_.erase(gone);
+    }
+}
+
+void WaylandOutputs::entered(wl_output* output) {
+    current_ = output;
+}
+
+void WaylandOutputs::left(wl_output* output) {
+    if (current_ == output) {
+        current_ = nullptr;
+    }
+}
+
+std::optional<SDL_Point> WaylandOutputs::logical_size() const {
+    if (outputs_.empty()) {
+        return std::nullopt;
+    }
+    const auto found = std::find_if(outputs_.begin(), outputs_.end(),
+                                    [&](const auto& output) { return output->output.get() == current_; });
+    const Output& output = found != outputs_.end() ? **found : *outputs_.front();
+    if (output.logical) {
+        return output.logical;
+    }
+    if (output.mode.x <= 0 || output.mode.y <= 0) {
+        return std::nullopt;
+    }
+    const SDL_Point sides = output.turned ? SDL_Point{output.mode.y, output.mode.x} : output.mode;
+    return SDL_Point{sides.x / output.scale, sides.y / output.scale};
+}
+
+}  // namespace platterfall

@@ -21,7 +21,8 @@ as_root() {
 # tiling, and two Wayland compositors, with a session bus), what the packaging tests use (the
 # desktop validators, lintian, dpkg-dev for the package's Depends and for fetching SDL's sources,
 # the icon tools), and the Windows cross-build with Wine to run it.
-DEB_BUILD=(g++ clang cmake pkg-config libsdl2-dev libsdl2-image-dev libgtest-dev libx11-dev)
+DEB_BUILD=(g++ clang cmake pkg-config libsdl2-dev libsdl2-image-dev libgtest-dev libx11-dev
+    libwayland-dev wayland-protocols)
 # What SDL 3 needs to build beside what libsdl2-dev brings, for the sdl2-compat lane.
 DEB_SDL3=(libxtst-dev libxkbcommon-dev libwayland-dev libegl-dev libdecor-0-dev
     xz-utils)

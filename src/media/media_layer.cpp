@@ -24,6 +24,10 @@ MediaLayer::MediaLayer(Uint32 sdl_flags) {
     // A full-screen window has no decorations to draw: on Wayland, libdecor and its plugin are
     // not loaded (17 MiB, and a tenth of a second of start-up, on weston here).
     SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
+    // Every press of a button ends the program, the one that gives its window the focus too: SDL
+    // otherwise drops a click that comes within 10 ms of the focus, as a window manager that
+    // focuses on a click sends it.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     const bool video = (sdl_flags & SDL_INIT_VIDEO) != 0;
     if (SDL_Init(sdl_flags) != 0) {
         if (video) {

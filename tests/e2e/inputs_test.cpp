@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 
 #include "e2e/program_in_x.hpp"
 #include "support/case_name.hpp"
@@ -61,6 +62,33 @@ INSTANTIATE_TEST_SUITE_P(
                       Input{"wheel_down", {"click", "5"}}, Input{"sigterm", {}, SIGTERM},
                       Input{"sigint", {}, SIGINT}),
     test_support::CaseName{});
+
+// Under a window manager that focuses a window on a click and then hands the click on (openbox):
+// the click that gives the program's window the focus back is a stop like any other.
+class FocusingClick : public e2e::ProgramInX<800, 600> {};
+
+TEST_F(FocusingClick, EndsTheProgramToo) {
+    if (std::getenv("PLATTERFALL_E2E_WINDOW_MANAGER") == nullptr) {
+        GTEST_SKIP() << "only a window manager gives the focus on a click";
+    }
+    auto program = start_and_wait();
+    const auto windows = x().windows_named("Platterfall");
+    ASSERT_EQ(windows.size(), 1U);
+    auto other = x().start_client(
+        {"xmessage", "-title", "other window", "-geometry", "120x40+10+10", "other"});
+    std::vector<std::string> others;
+    ASSERT_TRUE(test_support::eventually(
+        [&] { return !(others = x().windows_named("other window")).empty(); }, 10s));
+    const auto focused = x().run({"xdotool", "windowfocus", "--sync", others.front()});
+    ASSERT_TRUE(focused.ending && focused.ending->exit_code == 0) << focused.err;
+    const auto focus = x().run({"xdotool", "getwindowfocus"});
+    ASSERT_NE(focus.out, windows.front() + "\n") << "the program's window kept the focus";
+
+    x().run({"xdotool", "mousemove", "400", "300", "click", "1"});
+    const auto ending = program->wait_for(STOPS_WITHIN);
+    ASSERT_TRUE(ending) << "still running " << STOPS_WITHIN.count() << " s after the click";
+    EXPECT_EQ(ending->exit_code, 0) << program->standard_error();
+}
 
 class IgnoredInput : public Inputs {};
 

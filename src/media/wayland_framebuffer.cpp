@@ -74,12 +74,18 @@ const wl_shm_listener WaylandFramebuffer::SHM_LISTENER{
         },
 };
 
-const wl_surface_listener WaylandFramebuffer::SURFACE_LISTENER{
-    .enter = [](void* data, wl_surface*,
-                wl_output* output) { static_cast<WaylandFramebuffer*>(data)->outputs_.entered(output); },
-    .leave = [](void* data, wl_surface*,
-                wl_output* output) { static_cast<WaylandFramebuffer*>(data)->outputs_.left(output); },
-};
+// Newer libraries list events of later versions of a surface, which this one never gets: they are
+// left empty.
+const wl_surface_listener WaylandFramebuffer::SURFACE_LISTENER = [] {
+    wl_surface_listener listener{};
+    listener.enter = [](void* data, wl_surface*, wl_output* output) {
+        static_cast<WaylandFramebuffer*>(data)->outputs_.entered(output);
+    };
+    listener.leave = [](void* data, wl_surface*, wl_output* output) {
+        static_cast<WaylandFramebuffer*>(data)->outputs_.left(output);
+    };
+    return listener;
+}();
 
 WaylandFramebuffer::WaylandFramebuffer(SDL_Window& window, wl_display& display,
                                        wl_surface& surface)

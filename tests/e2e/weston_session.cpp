@@ -41,11 +41,20 @@ WestonSession::WestonSession(int width, int height) : XSession(width, height, SP
                                  "--height=" + std::to_string(height), "--socket=" + socket_,
                                  "--idle-time=0", "--no-config"},
         options);
-    // Ready once its shell has drawn the background over the whole output.
+    // Ready once its shell has drawn the background over the whole output and has faded it in:
+    // weston 14 fades its output in for about a second as it starts, and until the fade is over
+    // no client gets a click. Two screenshots alike tell that it is over.
+    std::vector<test_support::Rgba> before;
     const bool ready = test_support::eventually(
         [&] {
-            return !weston_->running() || (fs::exists(runtime_directory() / socket_) &&
-                                           lit_pixels(screenshot()) > width * height / 2);
+            if (!weston_->running()) {
+                return true;
+            }
+            auto shot = screenshot();
+            const bool steady = fs::exists(runtime_directory() / socket_) &&
+                                lit_pixels(shot) > width * height / 2 && shot == before;
+            before = std::move(shot);
+            return steady;
         },
         20s);
     if (!ready || !weston_->running()) {

@@ -55,14 +55,13 @@ const wl_registry_listener WaylandFramebuffer::REGISTRY_LISTENER{
             } else if (kind == wp_viewporter_interface.name) {
                 self.viewporter_.reset(
                     static_cast<wp_viewporter*>(bind(wp_viewporter_interface, 1)));
-            } else if (kind == wl_output_interface.name) {
-                self.outputs_.add(*registry, name, version);
-            } else if (kind == zxdg_output_manager_v1_interface.name) {
-                self.outputs_.add_manager(*registry, name, version);
+            } else if (kind == wl_output_interface.name && self.outputs_) {
+                self.outputs_->add(*registry, name, version);
+            } else if (kind == zxdg_output_manager_v1_interface.name && self.outputs_) {
+                self.outputs_->add_manager(*registry, name, version);
             }
         },
-    .global_remove = [](void* data, wl_registry*,
-                        std::uint32_t name) { static_cast<WaylandFramebuffer*>(data)->outputs_.remove(name); },
+    .global_remove = [](void*, wl_registry*, std::uint32_t) {},
 };
 
 const wl_shm_listener WaylandFramebuffer::SHM_LISTENER{
@@ -74,26 +73,14 @@ const wl_shm_listener WaylandFramebuffer::SHM_LISTENER{
         },
 };
 
-// Newer libraries list events of later versions of a surface, which this one never gets: they are
-// left empty.
-const wl_surface_listener WaylandFramebuffer::SURFACE_LISTENER = [] {
-    wl_surface_listener listener{};
-    listener.enter = [](void* data, wl_surface*, wl_output* output) {
-        static_cast<WaylandFramebuffer*>(data)->outputs_.entered(output);
-    };
-    listener.leave = [](void* data, wl_surface*, wl_output* output) {
-        static_cast<WaylandFramebuffer*>(data)->outputs_.left(output);
-    };
-    return listener;
-}();
-
 WaylandFramebuffer::WaylandFramebuffer(SDL_Window& window, wl_display& display,
                                        wl_surface& surface)
     : window_(window),
       display_(display),
       under_(surface),
       queue_(wl_display_create_queue(&display)),
-      wrapper_(static_cast<wl_display*>(wl_proxy_create_wrapper(&display))) {
+      wrapper_(static_cast<wl_display*>(wl_proxy_create_wrapper(&display))),
+      outputs_(std::make_unique<WaylandOutputs>()) {
     if (!queue_ || !wrapper_) {
         fail("wl_display_create_queue", display_);
     }
@@ -106,6 +93,8 @@ WaylandFramebuffer::WaylandFramebuffer(SDL_Window& window, wl_display& display,
             fail("wl_display_roundtrip_queue", display_);
         }
     }
+    output_sizes_ = outputs_->sizes();
+    outputs_.reset();
 }
 
 WaylandFramebuffer::~WaylandFramebuffer() = default;
@@ -120,7 +109,6 @@ std::unique_ptr<WaylandFramebuffer> WaylandFramebuffer::open(SDL_Window& window,
         return nullptr;
     }
     self.surface_.reset(wl_compositor_create_surface(self.compositor_.get()));
-    wl_surface_add_listener(self.surface_.get(), &SURFACE_LISTENER, &self);
     self.subsurface_.reset(
         wl_subcompositor_get_subsurface(self.subcompositor_.get(), self.surface_.get(), &surface));
     // Shown as soon as it is committed, not with SDL's surface.
@@ -163,11 +151,11 @@ SDL_Point WaylandFramebuffer::size_in_pixels() const {
     return pixels;
 }
 
-// A full-screen surface is as large as its output, in the compositor's logical units. SDL's own
-// is drawn at the window's size in pixels: that many, or on SDL 3 more where the output is
-// scaled, which SDL's viewport fits to the output. This surface is made to fit the same way.
+// SDL's surface is drawn at the window's size in pixels, and is as large as its output in the
+// compositor's logical units: SDL 2 draws that many pixels, SDL 3 more where the output is
+// scaled, and fits them to the output with a viewport. This surface is made to fit the same way.
 void WaylandFramebuffer::lay_out(SDL_Point pixels) {
-    const SDL_Point logical = outputs_.logical_size().value_or(pixels);
+    const SDL_Point logical = surface_size_for(pixels, output_sizes_);
 
     auto black = std::make_unique<ShmBuffer>(*shm_, pixels.x, pixels.y,
                                              ShmBuffer::Access::never_touched);

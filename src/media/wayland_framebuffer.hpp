@@ -52,7 +52,6 @@ class WaylandFramebuffer final : public Framebuffer {
 
     static const wl_registry_listener REGISTRY_LISTENER;
     static const wl_shm_listener SHM_LISTENER;
-    static const wl_surface_listener SURFACE_LISTENER;
 
     SDL_Window& window_;
     wl_display& display_;  // SDL's
@@ -66,7 +65,8 @@ class WaylandFramebuffer final : public Framebuffer {
     WaylandPtr<wl_shm> shm_;
     WaylandPtr<wp_viewporter> viewporter_;
     bool xrgb_ = false;  // the compositor takes XRGB8888 (every one must)
-    WaylandOutputs outputs_;
+    std::unique_ptr<WaylandOutputs> outputs_;  // only until their sizes are read
+    std::vector<OutputSize> output_sizes_;
     WaylandPtr<wl_surface> surface_;
     WaylandPtr<wl_subsurface> subsurface_;
     WaylandPtr<wp_viewport> viewport_;

@@ -11,17 +11,34 @@ constexpr std::uint32_t OUTPUT_VERSION = 3;
 // Version 2 has the logical size; from 3 on the output's own done event closes a change.
 constexpr std::uint32_t MANAGER_VERSION = 3;
 
+bool same(SDL_Point a, SDL_Point b) {
+    return a.x == b.x && a.y == b.y;
+}
+
 }  // namespace
+
+SDL_Point surface_size_for(SDL_Point pixels, const std::vector<OutputSize>& outputs) {
+    for (const OutputSize& output : outputs) {
+        if (same(output.logical, pixels)) {
+            return pixels;
+        }
+    }
+    for (const OutputSize& output : outputs) {
+        if (same(output.pixels, pixels) && output.logical.x > 0 && output.logical.y > 0) {
+            return output.logical;
+        }
+    }
+    return pixels;
+}
 
 const wl_output_listener WaylandOutputs::OUTPUT_LISTENER{
     .geometry =
         [](void* data, wl_output*, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
            std::int32_t, const char*, const char*, std::int32_t transform) {
-            const bool odd = transform == WL_OUTPUT_TRANSFORM_90 ||
-                             transform == WL_OUTPUT_TRANSFORM_270 ||
-                             transform == WL_OUTPUT_TRANSFORM_FLIPPED_90 ||
-                             transform == WL_OUTPUT_TRANSFORM_FLIPPED_270;
-            static_cast<Output*>(data)->turned = odd;
+            static_cast<Output*>(data)->turned =
+                transform == WL_OUTPUT_TRANSFORM_90 || transform == WL_OUTPUT_TRANSFORM_270 ||
+                transform == WL_OUTPUT_TRANSFORM_FLIPPED_90 ||
+                transform == WL_OUTPUT_TRANSFORM_FLIPPED_270;
         },
     .mode =
         [](void* data, wl_output*, std::uint32_t flags, std::int32_t width, std::int32_t height,
@@ -50,7 +67,6 @@ const zxdg_output_v1_listener WaylandOutputs::DESCRIPTION_LISTENER{
 
 void WaylandOutputs::add(wl_registry& registry, std::uint32_t name, std::uint32_t version) {
     auto output = std::make_unique<Output>();
-    output->name = name;
     output->output.reset(static_cast<wl_output*>(wl_registry_bind(
         &registry, name, &wl_output_interface, std::min(version, OUTPUT_VERSION))));
     wl_output_add_listener(output->output.get(), &OUTPUT_LISTENER, output.get());
@@ -75,42 +91,17 @@ void WaylandOutputs::describe(Output& output) {
     }
 }
 
-void WaylandOutputs::remove(std::uint32_t name) {
-    const auto gone = std::find_if(outputs_.begin(), outputs_.end(),
-                                   [&](const auto& output) { return output->name == name; });
-    if (gone != outputs_.end()) {
-        if (current_ == (*gone)->output.get()) {
-            current_ = nullptr;
-        }
-        outputs_.erase(gone);
+std::vector<OutputSize> WaylandOutputs::sizes() const {
+    std::vector<OutputSize> sizes;
+    for (const auto& output : outputs_) {
+        const SDL_Point mode =
+            output->turned ? SDL_Point{output->mode.y, output->mode.x} : output->mode;
+        const SDL_Point logical = output->logical.x > 0 && output->logical.y > 0
+                                      ? output->logical
+                                      : SDL_Point{mode.x / output->scale, mode.y / output->scale};
+        sizes.push_back(OutputSize{mode, logical});
     }
-}
-
-void WaylandOutputs::entered(wl_output* output) {
-    current_ = output;
-}
-
-void WaylandOutputs::left(wl_output* output) {
-    if (current_ == output) {
-        current_ = nullptr;
-    }
-}
-
-std::optional<SDL_Point> WaylandOutputs::logical_size() const {
-    if (outputs_.empty()) {
-        return std::nullopt;
-    }
-    const auto found = std::find_if(outputs_.begin(), outputs_.end(),
-                                    [&](const auto& output) { return output->output.get() == current_; });
-    const Output& output = found != outputs_.end() ? **found : *outputs_.front();
-    if (output.logical) {
-        return output.logical;
-    }
-    if (output.mode.x <= 0 || output.mode.y <= 0) {
-        return std::nullopt;
-    }
-    const SDL_Point sides = output.turned ? SDL_Point{output.mode.y, output.mode.x} : output.mode;
-    return SDL_Point{sides.x / output.scale, sides.y / output.scale};
+    return sizes;
 }
 
 }  // namespace platterfall

@@ -4,42 +4,49 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "media/wayland_handles.hpp"
 
 namespace platterfall {
 
-// The compositor's outputs and their logical sizes, the size a full-screen surface has on each:
-// as xdg-output gives it, or else the current mode divided by the output's scale. A surface of
-// the program's own says when it enters and leaves one.
+// An output's current mode in pixels, turned as the output is, and its logical size: the size a
+// full-screen surface has on it, as xdg-output gives it, or else the mode divided by the scale.
+struct OutputSize {
+    SDL_Point pixels{};
+    SDL_Point logical{};
+};
+
+// The size in the compositor's logical units of a full-screen surface whose buffer is `pixels`
+// large: the logical size of the output the buffer fits, where it is one's mode (SDL 3 draws that
+// many pixels on a scaled output) or one's logical size itself (SDL 2 draws in logical units);
+// else the buffer's own size.
+SDL_Point surface_size_for(SDL_Point pixels, const std::vector<OutputSize>& outputs);
+
+// The compositor's outputs, bound on the registry as its globals are announced, until their sizes
+// are read. They are read before SDL's window is shown and let go at once: the compositor tells a
+// client of its surfaces' outputs by every output object the client holds, and SDL 2.32 reads any
+// such object without asking whose it is, so one let go while SDL's surface is shown ends SDL.
 class WaylandOutputs {
   public:
     WaylandOutputs() = default;
     WaylandOutputs(const WaylandOutputs&) = delete;
     WaylandOutputs& operator=(const WaylandOutputs&) = delete;
 
-    // The registry's globals, as they come and go.
     void add(wl_registry& registry, std::uint32_t name, std::uint32_t version);
     void add_manager(wl_registry& registry, std::uint32_t name, std::uint32_t version);
-    void remove(std::uint32_t name);
 
-    void entered(wl_output* output);
-    void left(wl_output* output);
-
-    // Of the output last entered and not left, else of the first; none before any is known.
-    [[nodiscard]] std::optional<SDL_Point> logical_size() const;
+    // What they have told so far, one a round trip after they were bound.
+    [[nodiscard]] std::vector<OutputSize> sizes() const;
 
   private:
     struct Output {
-        std::uint32_t name = 0;
         WaylandPtr<wl_output> output;
         WaylandPtr<zxdg_output_v1> described;  // the xdg-output of it, where there is a manager
         SDL_Point mode{};                      // the current mode, in pixels
         std::int32_t scale = 1;
         bool turned = false;                   // rotated a quarter: the mode's sides swap
-        std::optional<SDL_Point> logical;      // as xdg-output gives it
+        SDL_Point logical{};                   // as xdg-output gives it; zero until it does
     };
 
     void describe(Output& output);
@@ -49,7 +56,6 @@ class WaylandOutputs {
 
     WaylandPtr<zxdg_output_manager_v1> manager_;
     std::vector<std::unique_ptr<Output>> outputs_;  // where the listeners find them
-    wl_output* current_ = nullptr;
 };
 
 }  // namespace platterfall

@@ -81,15 +81,16 @@ TEST_F(Wayland, FillsWestonsOutputWithMovingPicturesOnBlack) {
 // The frames that a program run with WAYLAND_DEBUG=client committed, surface by surface, and the
 // damage each commit carried.
 struct Commits {
-    std::map<std::string, std::vector<std::vector<SDL_Rect>>> of;  // by "wl_surface@N"
+    std::map<std::string, std::vector<std::vector<SDL_Rect>>> of;  // by the surface's name
     std::string window;  // SDL's surface: the one given the xdg_surface role
 };
 
 Commits read_commits(const std::string& log) {
     Commits commits;
     std::map<std::string, std::vector<SDL_Rect>> pending;
-    const std::regex request(R"(-> (wl_surface@\d+)\.(damage_buffer|damage|commit)\(([^)]*)\))");
-    const std::regex role(R"(get_xdg_surface\(new id xdg_surface@\d+, (wl_surface@\d+)\))");
+    // Objects are named wl_surface@12 (libwayland 1.21) or wl_surface#12 (1.23).
+    const std::regex request(R"(-> (wl_surface[@#]\d+)\.(damage_buffer|damage|commit)\(([^)]*)\))");
+    const std::regex role(R"(get_xdg_surface\(new id xdg_surface[@#]\d+, (wl_surface[@#]\d+)\))");
     std::istringstream lines(log);
     for (std::string line; std::getline(lines, line);) {
         std::smatch found;

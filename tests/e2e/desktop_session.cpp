@@ -57,6 +57,11 @@ const std::vector<Desktop>& desktops() {
     return all;
 }
 
+const Desktop& scaled_sway() {
+    static const Desktop sway{"sway_at_scale_2", true, {"sway", "--config", "{config}"}, nullptr, 2};
+    return sway;
+}
+
 std::optional<std::string> DesktopSession::missing_tools(const Desktop& desktop) {
     if (auto missing = XSession::missing_tools()) {
         return missing;
@@ -175,7 +180,8 @@ void DesktopSession::start_compositor() {
     hand_to_unprivileged(compositor_runtime_.path());
     std::ostringstream config;
     config << "xwayland disable\n"
-           << "output * mode " << width() << "x" << height() << " position 0 0\n";
+           << "output * mode " << width() << "x" << height() << " position 0 0 scale "
+           << desktop_.scale << "\n";
     test_support::write_file(compositor_config(), config.str());
 
     auto options = client_options();

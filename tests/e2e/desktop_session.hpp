@@ -18,7 +18,12 @@ struct Desktop {
     bool wayland;
     std::vector<std::string> command;  // "{config}" stands for the compositor's configuration file
     const char* passing_window = nullptr;  // shown for a while after the start (a banner): gone first
+    int scale = 1;                         // of a configured compositor's output
 };
+
+// sway with its output at scale 2, where a program may draw more pixels than the output has
+// logical units (SDL 3 does).
+const Desktop& scaled_sway();
 
 std::ostream& operator<<(std::ostream& out, const Desktop& desktop);
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <csignal>
+#include <map>
 #include <sstream>
 #include <tuple>
 #include <utility>
@@ -125,6 +128,79 @@ TEST_P(OnDesktop, TheWholeDisplayIsBlackWithPicturesFallingUntilItEnds) {
             EXPECT_EQ(probed.out, std::string(chosen) + "\n") << probed.err;
         }
     }
+}
+
+// How the pictures lie on a screenshot: whether red is in each quarter of the screen, and how
+// many rows of red of each length there are.
+struct RedSeen {
+    std::array<bool, 4> quarters{};
+    std::map<int, int> runs;  // rows by the length of their run of red
+
+    void add(const std::vector<Rgba>& shot, int width, int height) {
+        for (int y = 0; y < height && !shot.empty(); ++y) {
+            int run = 0;
+            for (int x = 0; x <= width; ++x) {
+                const bool red = x < width && shot[static_cast<std::size_t>(y * width + x)] == RED;
+                if (red) {
+                    ++run;
+                    quarters[(x < width / 2 ? 0U : 1U) + (y < height / 2 ? 0U : 2U)] = true;
+                } else if (run > 0) {
+                    ++runs[run];
+                    run = 0;
+                }
+            }
+        }
+    }
+    [[nodiscard]] bool everywhere() const {
+        return std::all_of(quarters.begin(), quarters.end(), [](bool seen) { return seen; });
+    }
+    // The width of one picture on the screen: most rows of red are one picture's.
+    [[nodiscard]] int picture_width() const {
+        const auto most = std::max_element(runs.begin(), runs.end(), [](const auto& a, const auto& b) {
+            return a.second < b.second;
+        });
+        return most == runs.end() ? 0 : most->first;
+    }
+};
+
+// On an output at scale 2, where SDL 3 draws more pixels than the output has logical units: the
+// pictures come everywhere on the output, as large as the renderer draws them.
+TEST(OnScaledOutput, PicturesFillItAtTheSizeTheRendererDrawsThem) {
+    if (const auto missing = e2e::DesktopSession::missing_tools(e2e::scaled_sway())) {
+        GTEST_SKIP() << *missing;
+    }
+    e2e::DesktopSession session(e2e::scaled_sway(), W, H);
+    e2e::ProgramCopy copy;
+    for (int number = 1; number <= 5; ++number) {
+        test_support::write_solid_png(copy.picture(number), 8, 8, RED);
+    }
+    test_support::TempDir elsewhere;
+    std::map<std::string, int> widths;
+    for (const char* named : {"", "opengl"}) {
+        auto options = session.program_options(elsewhere.path());
+        options.set_environment.erase("SDL_RENDER_DRIVER");
+        if (*named != '\0') {
+            options.set_environment["SDL_RENDER_DRIVER"] = named;
+        }
+        test_support::ChildProcess program({copy.binary()}, options);
+        RedSeen seen;
+        EXPECT_TRUE(test_support::eventually(
+            [&] {
+                seen.add(session.screenshot(), W, H);
+                return !program.running() || (seen.everywhere() && seen.runs.size() > 2);
+            },
+            20s))
+            << "red in the quarters: " << seen.quarters[0] << seen.quarters[1] << seen.quarters[2]
+            << seen.quarters[3] << ", " << session.state();
+        ASSERT_TRUE(program.running()) << program.standard_error();
+        widths[named] = seen.picture_width();
+        session.key("Escape");
+        const auto ending = program.wait_for(5s);
+        ASSERT_TRUE(ending) << "Escape did not end it";
+        EXPECT_EQ(ending->exit_code, 0) << program.standard_error();
+    }
+    EXPECT_GT(widths[""], 0);
+    EXPECT_EQ(widths[""], widths["opengl"]) << "the framebuffer's pictures against the renderer's";
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, OnDesktop,

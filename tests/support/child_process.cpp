@@ -85,7 +85,9 @@ ChildProcess::ChildProcess(std::vector<std::string> argv, const Options& options
         throw std::system_error(errno, std::generic_category(), "fork");
     }
     if (pid_ == 0) {
-        // Only async-signal-safe calls between fork and exec.
+        // Only async-signal-safe calls between fork and exec. A process group of its own, so that
+        // whatever it starts in turn ends with it.
+        setpgid(0, 0);
         const int in = open("/dev/null", O_RDONLY);
         const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -96,11 +98,14 @@ ChildProcess::ChildProcess(std::vector<std::string> argv, const Options& options
         execve(program.c_str(), args.data(), env.data());
         _exit(127);
     }
+    setpgid(pid_, pid_);  // as the child does, whichever of the two comes first
 }
 
 ChildProcess::~ChildProcess() {
+    // The group outlives its first process where that left some of its own behind (cage's
+    // client, say): they go too.
+    kill(-pid_, SIGKILL);
     if (running()) {
-        kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
     }
     std::error_code ignored;
@@ -142,7 +147,7 @@ void ChildProcess::send_signal(int signal_number) const {
 }
 
 std::optional<Ending> ChildProcess::stop(std::chrono::milliseconds limit) {
-    send_signal(SIGTERM);
+    kill(-pid_, SIGTERM);
     return wait_for(limit);
 }
 

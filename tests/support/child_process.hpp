@@ -21,8 +21,8 @@ struct Ending {
     long peak_resident_kib = 0;
 };
 
-// A program run in the background with its output captured in files. Killed if still running
-// when destroyed.
+// A program run in the background with its output captured in files, in a process group of its
+// own. Killed when destroyed, with every process of its group that is left.
 class ChildProcess {
   public:
     struct Options {
@@ -44,7 +44,8 @@ class ChildProcess {
 
     void send_signal(int signal_number) const;
 
-    // Asks the child to end (SIGTERM) and waits up to `limit`; the destructor kills what is left.
+    // Asks the child and its group to end (SIGTERM) and waits up to `limit` for the child; the
+    // destructor kills what is left.
     std::optional<Ending> stop(std::chrono::milliseconds limit);
 
     [[nodiscard]] std::string standard_output() const;

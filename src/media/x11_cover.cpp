@@ -8,6 +8,7 @@
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace platterfall::x11 {
 
@@ -56,6 +57,35 @@ void ask_for_full_screen_state(::Display* display, Window window) {
     request.xclient.data.l[3] = FROM_AN_APPLICATION;
     XSendEvent(display, DefaultRootWindow(display), False,
                SubstructureRedirectMask | SubstructureNotifyMask, &request);
+}
+
+// The EWMH state a window is mapped in is the one its _NET_WM_STATE holds before the map. SDL 2.26
+// puts full screen there; SDL 2.32 clears it and asks once the window is shown, and openbox shows
+// its frame for a tenth of a second between.
+void ask_to_be_mapped_full_screen(::Display* display, Window window) {
+    const Atom state = atom(display, "_NET_WM_STATE");
+    const Atom full_screen = atom(display, "_NET_WM_STATE_FULLSCREEN");
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::vector<Atom> atoms;
+    if (XGetWindowProperty(display, window, state, 0, 64, False, XA_ATOM, &type, &format, &count,
+                           &after, &data) == Success &&
+        data != nullptr) {
+        const std::unique_ptr<unsigned char, XFreer> owned{data};
+        if (format == 32) {
+            const auto* held = reinterpret_cast<const Atom*>(data);
+            atoms.assign(held, held + count);
+        }
+    }
+    if (std::find(atoms.begin(), atoms.end(), full_screen) == atoms.end()) {
+        atoms.push_back(full_screen);
+        XChangeProperty(display, window, state, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(atoms.data()),
+                        static_cast<int>(atoms.size()));
+    }
 }
 
 void ask_for_no_decorations(::Display* display, Window window) {
@@ -126,6 +156,7 @@ bool covers(const Placement& placement, const SDL_Rect& bounds) {
 }
 
 void prepare_for_map(::Display* display, Window window, const SDL_Rect& bounds) {
+    ask_to_be_mapped_full_screen(display, window);
     const std::unique_ptr<XSizeHints, XFreer> hints{XAllocSizeHints()};
     if (!hints) {
         return;

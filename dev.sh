@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # The two ways in: `./dev.sh run` builds and starts the program, `./dev.sh test` builds it for
 # Windows (on Linux, tested under Wine) and three more ways (g++ strict, clang++ strict,
-# sanitizers), runs the whole suite, and fuzzes the picture loader for a minute. Each first
-# installs whatever this machine lacks (Debian/Ubuntu through apt-get, macOS through Homebrew).
+# sanitizers), runs the whole suite, and fuzzes the picture loader for a minute; on Debian it also
+# runs the strict build's tests in a Debian 13 root (on a release before 13) and cross-builds for
+# 64-bit Arm, run under qemu. Every step of it runs even where one before failed; the command then
+# ends with 1 and names each one that failed. Each first installs whatever this machine lacks
+# (Debian/Ubuntu through apt-get, macOS through Homebrew).
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -16,24 +19,7 @@ as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
-# Debian packages for building and running; the test set adds the X server and its tools, weston
-# for the Wayland tests, the desktops the program is tried on (window managers classic, EWMH and
-# tiling, and two Wayland compositors, with a session bus), what the packaging tests use (the
-# desktop validators, lintian, dpkg-dev for the package's Depends and for fetching SDL's sources,
-# the icon tools), and the Windows cross-build with Wine to run it.
-DEB_BUILD=(g++ clang cmake pkg-config libsdl2-dev libsdl2-image-dev libgtest-dev libx11-dev
-    libwayland-dev wayland-protocols)
-# What SDL 3 needs to build beside what libsdl2-dev brings, for the sdl2-compat lane.
-DEB_SDL3=(libxtst-dev libxkbcommon-dev libwayland-dev libegl-dev libdecor-0-dev
-    xz-utils)
-DEB_DESKTOPS=(twm fvwm fluxbox i3-wm xfwm4 mutter kwin-x11 sway cage dbus-daemon dbus-bin
-    x11-xserver-utils util-linux)
-DEB_TEST=(xvfb xdotool imagemagick x11-utils weston openbox desktop-file-utils appstream lintian
-    dpkg-dev icnsutils icoutils librsvg2-bin python3 g++-mingw-w64-x86-64-posix googletest wine
-    wine64 libc++-dev libc++abi-dev "${DEB_SDL3[@]}" "${DEB_DESKTOPS[@]}")
-DEB_BENCH=(xvfb x11-utils xdotool weston twm xfwm4 sway dbus-daemon dbus-bin gnuplot-nox python3
-    util-linux "${DEB_SDL3[@]}")
-BREW_BUILD=(cmake pkg-config sdl2 sdl2_image googletest)
+source scripts/packages
 
 install_debian() {
     local missing=()
@@ -68,12 +54,24 @@ install_macos() {
     fi
 }
 
+# Debian's archive has the Debian 13 root and the Arm sysroot: on Debian, these lanes run too; the
+# Debian 13 one where the machine is not Debian 13 already.
+debian_release() {
+    [ "$(uname -s)" = Linux ] && [ -r /etc/os-release ] || return 1
+    (. /etc/os-release && [ "${ID:-}" = debian ] && echo "${VERSION_ID:-}")
+}
+
 install_for() {
     case "$(uname -s)" in
         Linux)
             local wanted=("${DEB_BUILD[@]}")
             case "$1" in
-                test) wanted+=("${DEB_TEST[@]}") ;;
+                test)
+                    wanted+=("${DEB_TEST[@]}")
+                    if debian_release >/dev/null; then
+                        wanted+=("${DEB_OTHER_SYSTEMS[@]}")
+                    fi
+                    ;;
                 bench) wanted+=("${DEB_BENCH[@]}") ;;
             esac
             install_debian "${wanted[@]}"
@@ -84,8 +82,7 @@ install_for() {
 }
 
 build() {
-    cmake --preset "$1" >/dev/null
-    cmake --build --preset "$1" -j "$JOBS"
+    cmake --preset "$1" >/dev/null && cmake --build --preset "$1" -j "$JOBS"
 }
 
 case "${1:-}" in
@@ -96,41 +93,78 @@ case "${1:-}" in
         ;;
     test)
         install_for test
-        if [ "$(uname -s)" = Linux ]; then
-            say "building for Windows and testing under Wine"
-            scripts/build-windows-deps
-            build windows
-            ctest --preset windows -j "$JOBS"
-            (cd build/windows && cpack -G ZIP >/dev/null)
-            # The end-to-end tests of every build below run this ZIP under Wine.
-            PLATTERFALL_WINDOWS_ZIP=$(ls "$PWD"/build/windows/platterfall-*-win64.zip)
-            export PLATTERFALL_WINDOWS_ZIP
-        fi
+        failed=()
+        # One step of the test command: one that fails is named at the end, and the steps after it
+        # still run.
+        step() {
+            local name=$1
+            shift
+            say "$name"
+            if "$@"; then
+                return 0
+            fi
+            say "failed: $name"
+            failed+=("$name")
+            return 1
+        }
+        windows_build() {
+            scripts/build-windows-deps && build windows &&
+                (cd build/windows && rm -f platterfall-*-win64.zip && cpack -G ZIP >/dev/null)
+        }
         # The strict build's suite runs once more on sdl2-compat over SDL 3: the machine's own SDL 2
         # where it is sdl2-compat already, else SDL 3 and sdl2-compat built from the shared sources.
-        if [ "$(uname -s)" = Linux ]; then
-            say "building SDL 3 and sdl2-compat for the compatibility lane"
-            status=0
+        compat_build() {
+            local status=0
             scripts/build-sdl3-compat >/dev/null || status=$?
             case $status in
                 0) ;;
                 3) say "no sources of SDL 3 and sdl2-compat: the compatibility tests are skipped" ;;
-                *) exit "$status" ;;
+                *) return "$status" ;;
             esac
+        }
+        fuzz() { build fuzz && scripts/run-fuzz; }
+        aarch64() {
+            scripts/make-aarch64-sysroot >/dev/null && build aarch64 &&
+                ctest --preset aarch64 -j "$JOBS"
+        }
+
+        if [ "$(uname -s)" = Linux ]; then
+            if step "Windows: SDL for Windows, the build and its ZIP" windows_build; then
+                # The end-to-end tests of every build below run this ZIP under Wine.
+                PLATTERFALL_WINDOWS_ZIP=$(ls "$PWD"/build/windows/platterfall-*-win64.zip)
+                export PLATTERFALL_WINDOWS_ZIP
+                step "Windows: the unit tests under Wine" ctest --preset windows -j "$JOBS" || true
+            fi
+            step "SDL 3 and sdl2-compat for the compatibility lanes" compat_build || true
         fi
         for preset in strict clang sanitize; do
-            say "building and testing: $preset"
-            build "$preset"
             test_preset=$preset
             # Apple's clang has no LeakSanitizer on macOS; the rest of ASan and UBSan still run.
             if [ "$preset" = sanitize ] && [ "$(uname -s)" = Darwin ]; then
                 test_preset=sanitize-macos
             fi
-            ctest --preset "$test_preset" -j "$JOBS"
+            if step "$preset: the build" build "$preset"; then
+                step "$preset: the tests" ctest --preset "$test_preset" -j "$JOBS" || true
+            fi
         done
-        say "fuzzing the picture loader"
-        build fuzz
-        scripts/run-fuzz
+        step "fuzzing the picture loader" fuzz || true
+        if release=$(debian_release); then
+            if [ "${release%%.*}" != "" ] && [ "${release%%.*}" -lt 13 ]; then
+                step "Debian 13: the strict build's tests in a Debian 13 root" \
+                    as_root scripts/test-in-debian-13 || true
+            fi
+            step "aarch64: the cross build, its unit tests, and the program under qemu" \
+                aarch64 || true
+        else
+            say "not Debian: the Debian 13 root and the aarch64 cross-build come from Debian's" \
+                "archive, and are left out here"
+        fi
+        if [ ${#failed[@]} -gt 0 ]; then
+            say "these failed:"
+            printf '    %s\n' "${failed[@]}" >&2
+            exit 1
+        fi
+        say "every step passed"
         ;;
     bench)
         install_for bench

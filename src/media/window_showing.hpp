@@ -29,7 +29,7 @@ class WindowWatch {
 // - where the shown window does not cover the display, the watch makes it do so with what the
 //   window manager honours: the full-screen state asked for again, then no decorations and the
 //   display's place and size, and only where nothing else works a window that no window manager
-//   manages, which then takes the keyboard focus itself.
+//   manages, which then holds the keyboard and the pointer itself.
 std::unique_ptr<WindowWatch> show_window(SDL_Window& window);
 
 }  // namespace platterfall

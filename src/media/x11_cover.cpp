@@ -7,7 +7,6 @@
 #include <array>
 #include <chrono>
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace platterfall::x11 {
@@ -98,39 +97,6 @@ void ask_for_no_decorations(::Display* display, Window window) {
                     static_cast<int>(hints.size()));
 }
 
-Window parent_of(::Display* display, Window window) {
-    Window root = None;
-    Window parent = None;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) {
-        return None;
-    }
-    if (children != nullptr) {
-        XFree(children);
-    }
-    return parent;
-}
-
-// Withdrawn as ICCCM has it, so that the window manager lets the window go and puts it back on
-// the root; it is then mapped again where no window manager sees it.
-void take_from_window_manager(::Display* display, Window window, const SDL_Rect& bounds) {
-    XWithdrawWindow(display, window, DefaultScreen(display));
-    XSync(display, False);
-    constexpr auto LET_GO_WITHIN = std::chrono::milliseconds(500);
-    const auto give_up = std::chrono::steady_clock::now() + LET_GO_WITHIN;
-    while (parent_of(display, window) != DefaultRootWindow(display) &&
-           std::chrono::steady_clock::now() < give_up) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    XSetWindowAttributes attributes{};
-    attributes.override_redirect = True;
-    XChangeWindowAttributes(display, window, CWOverrideRedirect, &attributes);
-    XMoveResizeWindow(display, window, bounds.x, bounds.y, static_cast<unsigned>(bounds.w),
-                      static_cast<unsigned>(bounds.h));
-    XMapRaised(display, window);
-}
-
 }  // namespace
 
 Placement placement_of(::Display* display, Window window) {
@@ -191,8 +157,6 @@ std::chrono::milliseconds patience_before(CoverStep step) {
         case CoverStep::undecorated:
         case CoverStep::offset_undone:
             return std::chrono::milliseconds(50);
-        case CoverStep::unmanaged:
-            return std::chrono::milliseconds(300);
     }
     return std::chrono::milliseconds(0);
 }
@@ -202,8 +166,7 @@ std::vector<CoverStep> cover_steps_for(::Display* display) {
     if (supports_full_screen_state(display)) {
         steps.push_back(CoverStep::full_screen_state);
     }
-    steps.insert(steps.end(),
-                 {CoverStep::undecorated, CoverStep::offset_undone, CoverStep::unmanaged});
+    steps.insert(steps.end(), {CoverStep::undecorated, CoverStep::offset_undone});
     return steps;
 }
 
@@ -224,15 +187,7 @@ void take_cover_step(::Display* display, Window window, const SDL_Rect& bounds, 
             XMoveWindow(display, window, bounds.x - (now.x - bounds.x),
                         bounds.y - (now.y - bounds.y));
             break;
-        case CoverStep::unmanaged:
-            take_from_window_manager(display, window, bounds);
-            break;
     }
-    XFlush(display);
-}
-
-void focus(::Display* display, Window window) {
-    XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
     XFlush(display);
 }
 

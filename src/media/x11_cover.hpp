@@ -31,18 +31,17 @@ bool covers(const Placement& placement, const SDL_Rect& bounds);
 // screen by some window managers).
 void prepare_for_map(::Display* display, Window window, const SDL_Rect& bounds);
 
-// The ways to make a shown window cover `bounds`, each weaker than the one before, for a window
-// manager that did not honour the one before.
+// The ways to ask the window manager to make a shown window cover `bounds`, each weaker than the
+// one before, for a window manager that did not honour the one before. Past them lies the last
+// resort, a window that no window manager manages (UnmanagedWindow).
 enum class CoverStep {
     full_screen_state,  // asks for the EWMH full-screen state again, where it is supported
     undecorated,        // the Motif hint for no decorations, then the display's place and size
     offset_undone,      // moved back by what a frame still adds to its place
-    unmanaged,          // taken from the window manager (override-redirect), focused
 };
 
 // How long the window must have stayed as it is, not covering `bounds`, before `step` is taken:
-// until then the window manager may still be at work on what came before. A window that no
-// window manager manages is the last resort, so it waits the longest.
+// until then the window manager may still be at work on what came before.
 std::chrono::milliseconds patience_before(CoverStep step);
 
 // The steps in that order that can do anything under the running window manager: there is no
@@ -52,8 +51,5 @@ std::vector<CoverStep> cover_steps_for(::Display* display);
 // Takes `step` for `window`, placed as `now`.
 void take_cover_step(::Display* display, Window window, const SDL_Rect& bounds, CoverStep step,
                      const Placement& now);
-
-// Gives the keyboard focus to the viewable `window`.
-void focus(::Display* display, Window window);
 
 }  // namespace platterfall::x11

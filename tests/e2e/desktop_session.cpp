@@ -51,6 +51,7 @@ const std::vector<Desktop>& desktops() {
         {"xfwm4", false, {"xfwm4"}},
         {"mutter", false, {"mutter", "--x11", "--replace"}},
         {"kwin", false, {"kwin_x11", "--replace"}},
+        {"ratpoison", false, {"ratpoison"}},
         {"sway", true, {"sway", "--config", "{config}"}},
         {"cage", true, {"cage", "--", "sleep", "infinity"}},
     };

@@ -27,7 +27,7 @@ const Desktop& scaled_sway();
 
 std::ostream& operator<<(std::ostream& out, const Desktop& desktop);
 
-// twm, fvwm, fluxbox, i3, xfwm4, mutter and kwin on X11; sway and cage on Wayland.
+// twm, fvwm, fluxbox, i3, xfwm4, mutter, kwin and ratpoison on X11; sway and cage on Wayland.
 const std::vector<Desktop>& desktops();
 
 class DesktopSession final : public XSession {

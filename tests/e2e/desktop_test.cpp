@@ -72,29 +72,38 @@ TEST_P(OnDesktop, TheWholeDisplayIsBlackWithPicturesFallingUntilItEnds) {
     // Nothing but black and the pictures: no title bar, no border, no panel, none of the desktop.
     int foreign = -1;
     int lit = 0;
-    const bool covered = test_support::eventually(
-        [&] {
-            const auto shot = session().screenshot();
-            foreign = shot.empty() ? -1 : 0;
-            lit = 0;
-            for (const auto& p : shot) {
-                foreign += p != BLACK && p != RED ? 1 : 0;
-                lit += p == RED ? 1 : 0;
-            }
-            return !program->running() || (foreign == 0 && lit > 0);
-        },
-        20s);
+    const auto look = [&] {
+        const auto shot = session().screenshot();
+        foreign = shot.empty() ? -1 : 0;
+        lit = 0;
+        for (const auto& p : shot) {
+            foreign += p != BLACK && p != RED ? 1 : 0;
+            lit += p == RED ? 1 : 0;
+        }
+        return foreign == 0 && lit > 0;
+    };
+    const bool covered =
+        test_support::eventually([&] { return !program->running() || look(); }, 20s);
     ASSERT_TRUE(covered) << foreign << " pixels of something else than the program's; "
                          << session().state();
     ASSERT_TRUE(program->running()) << program->standard_error() << session().state();
     if (!session().on_wayland()) {
+        // Its inside at the display's corner at its size, once the window manager (or, where it
+        // honours nothing, the window itself) is done with it.
         const auto windows = session().windows_named("Platterfall", program->pid());
         ASSERT_EQ(windows.size(), 1U);
-        const e2e::Geometry where = session().geometry(windows[0]);
-        EXPECT_EQ(where.x, 0);
-        EXPECT_EQ(where.y, 0);
-        EXPECT_EQ(where.width, W);
-        EXPECT_EQ(where.height, H);
+        e2e::Geometry where;
+        EXPECT_TRUE(test_support::eventually(
+            [&] {
+                where = session().geometry(windows[0]);
+                return where.x == 0 && where.y == 0 && where.width == W && where.height == H;
+            },
+            10s))
+            << "the window is at " << where.x << "," << where.y << ", " << where.width << " x "
+            << where.height;
+        // Drawn anew where it was shown anew.
+        EXPECT_TRUE(test_support::eventually(look, 5s))
+            << foreign << " pixels of something else than the program's then";
     }
     EXPECT_TRUE(test_support::eventually(
         [&] {

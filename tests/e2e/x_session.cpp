@@ -319,6 +319,7 @@ Geometry XSession::geometry(const std::string& window) const {
     // Where it is on the screen, whatever frame holds it (xdotool adds the place in the frame).
     const auto info = run({"xwininfo", "-id", window});
     Geometry result;
+    int border = 0;
     std::istringstream lines(info.out);
     for (std::string line; std::getline(lines, line);) {
         const auto colon = line.find(':');
@@ -335,7 +336,12 @@ Geometry XSession::geometry(const std::string& window) const {
             result.width = value;
         if (name.starts_with("Height"))
             result.height = value;
+        if (name.starts_with("Border width"))
+            border = value;
     }
+    // xwininfo's corner is the border's: the window's inside starts that much further in.
+    result.x += border;
+    result.y += border;
     return result;
 }
 

@@ -74,7 +74,7 @@ class XSession {
     // give a window of its own a client's title (mutter 48 does to its frames).
     [[nodiscard]] std::vector<std::string> windows_named(const std::string& title,
                                                          pid_t owner) const;
-    // Where `window` is on the screen, whatever frame holds it, and its size.
+    // Where `window`'s inside is on the screen, whatever frame holds it, and its size.
     [[nodiscard]] Geometry geometry(const std::string& window) const;
     [[nodiscard]] std::string title(const std::string& window) const;
 

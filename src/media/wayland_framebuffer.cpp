@@ -164,8 +164,12 @@ void WaylandFramebuffer::lay_out(SDL_Point pixels) {
     wl_surface_commit(&under_);
     black_ = std::move(black);  // the one before is no longer attached
 
+    const bool scaled = logical.x != pixels.x || logical.y != pixels.y;
     if (viewport_) {
-        wp_viewport_set_destination(viewport_.get(), logical.x, logical.y);
+        // Left unset where the buffer is the surface's size: weston's pixman renderer draws a
+        // surface with a viewport by the slow path of a scaled picture, whatever its scale.
+        wp_viewport_set_destination(viewport_.get(), scaled ? logical.x : -1,
+                                    scaled ? logical.y : -1);
     } else if (logical.x > 0 && pixels.x % logical.x == 0 &&
                pixels.x / logical.x == (logical.y > 0 ? pixels.y / logical.y : 0)) {
         wl_surface_set_buffer_scale(surface_.get(), pixels.x / logical.x);

@@ -21,26 +21,32 @@ Atom atom(::Display* display, const char* name) {
     return XInternAtom(display, name, False);
 }
 
-// Whether the window manager announces the EWMH full-screen state among what it supports.
-bool supports_full_screen_state(::Display* display) {
-    const Atom wanted = atom(display, "_NET_WM_STATE_FULLSCREEN");
+// The atoms a window's property of atoms holds; none where it has none.
+std::vector<Atom> atoms_of(::Display* display, Window window, Atom property) {
     Atom type = None;
     int format = 0;
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), atom(display, "_NET_SUPPORTED"), 0,
-                           4096, False, XA_ATOM, &type, &format, &count, &after,
-                           &data) != Success ||
-        data == nullptr) {
-        return false;
+    std::vector<Atom> atoms;
+    if (XGetWindowProperty(display, window, property, 0, 4096, False, XA_ATOM, &type, &format,
+                           &count, &after, &data) == Success &&
+        data != nullptr) {
+        const std::unique_ptr<unsigned char, XFreer> owned{data};
+        if (format == 32) {
+            const auto* held = reinterpret_cast<const Atom*>(data);
+            atoms.assign(held, held + count);
+        }
     }
-    const std::unique_ptr<unsigned char, XFreer> owned{data};
-    if (format != 32) {
-        return false;
-    }
-    const auto* atoms = reinterpret_cast<const Atom*>(data);
-    return std::find(atoms, atoms + count, wanted) != atoms + count;
+    return atoms;
+}
+
+// Whether the window manager announces the EWMH full-screen state among what it supports.
+bool supports_full_screen_state(::Display* display) {
+    const auto supported =
+        atoms_of(display, DefaultRootWindow(display), atom(display, "_NET_SUPPORTED"));
+    return std::find(supported.begin(), supported.end(),
+                     atom(display, "_NET_WM_STATE_FULLSCREEN")) != supported.end();
 }
 
 void ask_for_full_screen_state(::Display* display, Window window) {
@@ -64,21 +70,7 @@ void ask_for_full_screen_state(::Display* display, Window window) {
 void ask_to_be_mapped_full_screen(::Display* display, Window window) {
     const Atom state = atom(display, "_NET_WM_STATE");
     const Atom full_screen = atom(display, "_NET_WM_STATE_FULLSCREEN");
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    std::vector<Atom> atoms;
-    if (XGetWindowProperty(display, window, state, 0, 64, False, XA_ATOM, &type, &format, &count,
-                           &after, &data) == Success &&
-        data != nullptr) {
-        const std::unique_ptr<unsigned char, XFreer> owned{data};
-        if (format == 32) {
-            const auto* held = reinterpret_cast<const Atom*>(data);
-            atoms.assign(held, held + count);
-        }
-    }
+    std::vector<Atom> atoms = atoms_of(display, window, state);
     if (std::find(atoms.begin(), atoms.end(), full_screen) == atoms.end()) {
         atoms.push_back(full_screen);
         XChangeProperty(display, window, state, XA_ATOM, 32, PropModeReplace,

@@ -12,7 +12,6 @@ using test_support::Rgba;
 constexpr int W = 1280;
 constexpr int H = 720;
 constexpr Rgba RED{255, 0, 0, 255};
-constexpr Rgba BLACK{0, 0, 0, 255};
 
 struct Stop {
     const char* name;
@@ -49,14 +48,7 @@ class LastResort : public e2e::ProgramInX<W, H>, public ::testing::WithParamInte
     }
 
     // Pixels that are neither black nor a picture: anything of the desktop, or of a border.
-    [[nodiscard]] int foreign_pixels() const {
-        const auto shot = x().screenshot();
-        int foreign = 0;
-        for (const auto& p : shot) {
-            foreign += p != BLACK && p != RED ? 1 : 0;
-        }
-        return shot.empty() ? -1 : foreign;
-    }
+    [[nodiscard]] int foreign_pixels() const { return e2e::foreign_pixels(x().screenshot(), RED); }
 
     e2e::ProgramCopy program_;
     std::unique_ptr<test_support::ChildProcess> manager_;

@@ -42,17 +42,9 @@ class WindowOfRedPictures : public Window {
     }
 
     // Pixels that are neither black nor red.
-    [[nodiscard]] int foreign_pixels() const {
-        const auto shot = x().screenshot();
-        int foreign = 0;
-        for (const auto& p : shot) {
-            foreign += p != BLACK && p != RED ? 1 : 0;
-        }
-        return shot.empty() ? -1 : foreign;
-    }
+    [[nodiscard]] int foreign_pixels() const { return e2e::foreign_pixels(x().screenshot(), RED); }
 
     static constexpr test_support::Rgba RED{255, 0, 0, 255};
-    static constexpr test_support::Rgba BLACK{0, 0, 0, 255};
     e2e::ProgramCopy program;
 };
 

@@ -135,6 +135,15 @@ int lit_pixels(const std::vector<test_support::Rgba>& shot) {
     return shot.empty() ? -1 : lit;
 }
 
+int foreign_pixels(const std::vector<test_support::Rgba>& shot, test_support::Rgba picture) {
+    constexpr test_support::Rgba BLACK{0, 0, 0, 255};
+    int foreign = 0;
+    for (const auto& p : shot) {
+        foreign += p != BLACK && p != picture ? 1 : 0;
+    }
+    return shot.empty() ? -1 : foreign;
+}
+
 std::optional<std::string> XSession::missing_tools() {
     std::vector<const char*> tools{"Xvfb", "xdotool", "import", "xmessage", "xprop", "xwininfo"};
     if (std::getenv("PLATTERFALL_E2E_WINDOW_MANAGER") != nullptr) {

@@ -12,6 +12,9 @@ namespace e2e {
 
 // Pixels of a screenshot that are not black; -1 if no screenshot could be taken.
 int lit_pixels(const std::vector<test_support::Rgba>& shot);
+// Pixels that are neither black nor `picture`, the one colour of a test's pictures: anything of
+// a desktop, a frame or a border; -1 if no screenshot could be taken.
+int foreign_pixels(const std::vector<test_support::Rgba>& shot, test_support::Rgba picture);
 
 struct Geometry {
     int x = 0, y = 0, width = 0, height = 0;

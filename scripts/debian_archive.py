@@ -74,12 +74,14 @@ def deb_entries():
     return entries
 
 
-def debian_mirror():
-    """The machine's own mirror of Debian's main archive, else Debian's own."""
+def debian_mirror(security=False):
+    """The machine's own mirror of Debian's main archive (or of its security archive), else
+    Debian's own."""
     for entry in deb_entries():
-        if entry.uri.rstrip("/").endswith("/debian") and "security" not in entry.suite:
+        if entry.uri.rstrip("/").endswith("/debian-security" if security else "/debian") and \
+                ("security" in entry.suite) == security:
             return entry.uri
-    return "http://deb.debian.org/debian"
+    return "http://deb.debian.org/debian-security" if security else "http://deb.debian.org/debian"
 
 
 class PrivateApt:

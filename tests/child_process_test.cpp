@@ -1,12 +1,11 @@
-#include <gtest/gtest.h>
+#include "support/child_process.hpp"
 
+#include <gtest/gtest.h>
 #include <signal.h>
 
 #include <chrono>
 #include <filesystem>
 #include <string>
-
-#include "support/child_process.hpp"
 
 namespace {
 

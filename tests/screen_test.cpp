@@ -373,10 +373,8 @@ TEST_P(TakingTurns, EveryBufferAndWhatIsShownEqualAFullClearAndRedraw) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TakingTurns,
-                         ::testing::Values(Turns{"one_buffer", 1, 0},
-                                           Turns{"two_in_turn", 2, 1},
-                                           Turns{"three_in_turn", 3, 1},
-                                           Turns{"two_held", 3, 2},
+                         ::testing::Values(Turns{"one_buffer", 1, 0}, Turns{"two_in_turn", 2, 1},
+                                           Turns{"three_in_turn", 3, 1}, Turns{"two_held", 3, 2},
                                            Turns{"all_held_now_and_then", 2, 1, 7}),
                          test_support::CaseName{});
 

@@ -1,8 +1,9 @@
+#include "media/wayland_outputs.hpp"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "media/wayland_outputs.hpp"
 #include "support/case_name.hpp"
 
 namespace {
@@ -43,8 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
         Fit{"sdl3_pixels_at_scale_1_5", {1920, 1080}, {FULL_HD_AT_1_5}, {1280, 720}},
         // A buffer that is one output's logical size is in logical units, whatever the other
         // outputs' modes.
-        Fit{"logical_of_one_mode_of_another", {1920, 1080}, {UHD_AT_2, FULL_HD_AT_2},
-            {1920, 1080}},
+        Fit{"logical_of_one_mode_of_another", {1920, 1080}, {UHD_AT_2, FULL_HD_AT_2}, {1920, 1080}},
         Fit{"second_of_two_outputs", {3840, 2160}, {FULL_HD, UHD_AT_2}, {1920, 1080}},
         Fit{"fits_no_output", {800, 600}, {FULL_HD_AT_2}, {800, 600}},
         Fit{"no_outputs_known", {1920, 1080}, {}, {1920, 1080}}),

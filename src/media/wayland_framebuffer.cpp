@@ -3,8 +3,8 @@
 #include <poll.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -73,8 +73,7 @@ const wl_shm_listener WaylandFramebuffer::SHM_LISTENER{
         },
 };
 
-WaylandFramebuffer::WaylandFramebuffer(SDL_Window& window, wl_display& display,
-                                       wl_surface& surface)
+WaylandFramebuffer::WaylandFramebuffer(SDL_Window& window, wl_display& display, wl_surface& surface)
     : window_(window),
       display_(display),
       under_(surface),
@@ -102,7 +101,8 @@ WaylandFramebuffer::~WaylandFramebuffer() = default;
 std::unique_ptr<WaylandFramebuffer> WaylandFramebuffer::open(SDL_Window& window,
                                                              wl_display& display,
                                                              wl_surface& surface) {
-    std::unique_ptr<WaylandFramebuffer> framebuffer(new WaylandFramebuffer(window, display, surface));
+    std::unique_ptr<WaylandFramebuffer> framebuffer(
+        new WaylandFramebuffer(window, display, surface));
     WaylandFramebuffer& self = *framebuffer;
     if (!self.compositor_ || !self.subcompositor_ || !self.shm_ || !self.xrgb_ ||
         wl_compositor_get_version(self.compositor_.get()) < COMPOSITOR_VERSION) {
@@ -117,7 +117,8 @@ std::unique_ptr<WaylandFramebuffer> WaylandFramebuffer::open(SDL_Window& window,
     const WaylandPtr<wl_region> nowhere{wl_compositor_create_region(self.compositor_.get())};
     wl_surface_set_input_region(self.surface_.get(), nowhere.get());
     if (self.viewporter_) {
-        self.viewport_.reset(wp_viewporter_get_viewport(self.viewporter_.get(), self.surface_.get()));
+        self.viewport_.reset(
+            wp_viewporter_get_viewport(self.viewporter_.get(), self.surface_.get()));
     }
     return framebuffer;
 }
@@ -157,8 +158,8 @@ SDL_Point WaylandFramebuffer::size_in_pixels() const {
 void WaylandFramebuffer::lay_out(SDL_Point pixels) {
     const SDL_Point logical = surface_size_for(pixels, output_sizes_);
 
-    auto black = std::make_unique<ShmBuffer>(*shm_, pixels.x, pixels.y,
-                                             ShmBuffer::Access::never_touched);
+    auto black =
+        std::make_unique<ShmBuffer>(*shm_, pixels.x, pixels.y, ShmBuffer::Access::never_touched);
     wl_surface_attach(&under_, black->buffer(), 0, 0);
     damage_all(under_, pixels);
     wl_surface_commit(&under_);
@@ -222,8 +223,8 @@ std::optional<Framebuffer::Target> WaylandFramebuffer::begin_pass() {
         if (empty == buffers_.end()) {
             return std::nullopt;  // the compositor is slow to show a frame: this pass is not shown
         }
-        *empty = std::make_unique<ShmBuffer>(*shm_, laid_out_.x, laid_out_.y,
-                                             ShmBuffer::Access::drawn);
+        *empty =
+            std::make_unique<ShmBuffer>(*shm_, laid_out_.x, laid_out_.y, ShmBuffer::Access::drawn);
         chosen = static_cast<std::size_t>(empty - buffers_.begin());
         fresh = true;
     }

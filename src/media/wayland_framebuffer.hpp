@@ -64,7 +64,7 @@ class WaylandFramebuffer final : public Framebuffer {
     WaylandPtr<wl_subcompositor> subcompositor_;
     WaylandPtr<wl_shm> shm_;
     WaylandPtr<wp_viewporter> viewporter_;
-    bool xrgb_ = false;  // the compositor takes XRGB8888 (every one must)
+    bool xrgb_ = false;                        // the compositor takes XRGB8888 (every one must)
     std::unique_ptr<WaylandOutputs> outputs_;  // only until their sizes are read
     std::vector<OutputSize> output_sizes_;
     WaylandPtr<wl_surface> surface_;
@@ -72,8 +72,8 @@ class WaylandFramebuffer final : public Framebuffer {
     WaylandPtr<wp_viewport> viewport_;
     std::unique_ptr<ShmBuffer> black_;  // on SDL's surface
     std::array<std::unique_ptr<ShmBuffer>, BUFFERS> buffers_;
-    std::array<std::unique_ptr<ShmBuffer>, BUFFERS> retired_;  // of the size before: kept until
-                                                               // one of the new size is shown
+    // Of the size before: kept until one of the new size is shown.
+    std::array<std::unique_ptr<ShmBuffer>, BUFFERS> retired_;
     std::size_t current_ = 0;  // this pass's
     SDL_Point laid_out_{};     // the size in pixels the buffers have
     bool stale_ = true;        // the window changed size: buffers of the new size are needed

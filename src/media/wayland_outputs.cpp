@@ -35,10 +35,10 @@ const wl_output_listener WaylandOutputs::OUTPUT_LISTENER{
     .geometry =
         [](void* data, wl_output*, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
            std::int32_t, const char*, const char*, std::int32_t transform) {
-            static_cast<Output*>(data)->turned =
-                transform == WL_OUTPUT_TRANSFORM_90 || transform == WL_OUTPUT_TRANSFORM_270 ||
-                transform == WL_OUTPUT_TRANSFORM_FLIPPED_90 ||
-                transform == WL_OUTPUT_TRANSFORM_FLIPPED_270;
+            static_cast<Output*>(data)->turned = transform == WL_OUTPUT_TRANSFORM_90 ||
+                                                 transform == WL_OUTPUT_TRANSFORM_270 ||
+                                                 transform == WL_OUTPUT_TRANSFORM_FLIPPED_90 ||
+                                                 transform == WL_OUTPUT_TRANSFORM_FLIPPED_270;
         },
     .mode =
         [](void* data, wl_output*, std::uint32_t flags, std::int32_t width, std::int32_t height,
@@ -74,8 +74,7 @@ void WaylandOutputs::add(wl_registry& registry, std::uint32_t name, std::uint32_
     outputs_.push_back(std::move(output));
 }
 
-void WaylandOutputs::add_manager(wl_registry& registry, std::uint32_t name,
-                                 std::uint32_t version) {
+void WaylandOutputs::add_manager(wl_registry& registry, std::uint32_t name, std::uint32_t version) {
     manager_.reset(static_cast<zxdg_output_manager_v1*>(wl_registry_bind(
         &registry, name, &zxdg_output_manager_v1_interface, std::min(version, MANAGER_VERSION))));
     for (const auto& output : outputs_) {

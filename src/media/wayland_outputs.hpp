@@ -45,8 +45,8 @@ class WaylandOutputs {
         WaylandPtr<zxdg_output_v1> described;  // the xdg-output of it, where there is a manager
         SDL_Point mode{};                      // the current mode, in pixels
         std::int32_t scale = 1;
-        bool turned = false;                   // rotated a quarter: the mode's sides swap
-        SDL_Point logical{};                   // as xdg-output gives it; zero until it does
+        bool turned = false;  // rotated a quarter: the mode's sides swap
+        SDL_Point logical{};  // as xdg-output gives it; zero until it does
     };
 
     void describe(Output& output);

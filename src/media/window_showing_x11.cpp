@@ -87,7 +87,8 @@ class WindowWorker {
             }
             ready[1].fd = ConnectionNumber(own);
         }
-        if (poll(ready.data(), ready.size(), static_cast<int>(wait.count())) < 0 && errno != EINTR) {
+        if (poll(ready.data(), ready.size(), static_cast<int>(wait.count())) < 0 &&
+            errno != EINTR) {
             return true;
         }
         return (ready[0].revents & POLLIN) != 0;
@@ -150,7 +151,7 @@ class CoverWatch final : public WindowWatch, WindowWorker {
                 covering_since_ = now;
             }
             return now - covering_since_ < STAYS_COVERING ? std::optional(LOOK_EVERY)
-                                                           : std::nullopt;
+                                                          : std::nullopt;
         }
         covering_since_ = {};
         if (now - started_ > GIVE_UP_AFTER) {

@@ -29,8 +29,8 @@ SDL_Event sdl_event_for(const XButtonEvent& button) {
     const bool down = button.type == ButtonPress;
     event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
     event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.button.button = static_cast<Uint8>(
-        button.button > 7 ? button.button - 8 + SDL_BUTTON_X1 : button.button);
+    event.button.button =
+        static_cast<Uint8>(button.button > 7 ? button.button - 8 + SDL_BUTTON_X1 : button.button);
     event.button.clicks = 1;
     event.button.x = button.x;
     event.button.y = button.y;
@@ -80,9 +80,8 @@ bool UnmanagedWindow::let_go() const {
                            &after, &data) != Success) {
         return true;
     }
-    const bool withdrawn =
-        data == nullptr || count == 0 || format != 32 ||
-        *reinterpret_cast<const long*>(data) == WithdrawnState;
+    const bool withdrawn = data == nullptr || count == 0 || format != 32 ||
+                           *reinterpret_cast<const long*>(data) == WithdrawnState;
     if (data != nullptr) {
         XFree(data);
     }
@@ -157,9 +156,9 @@ std::chrono::milliseconds UnmanagedWindow::keep() {
         }
     }
     if (!pointer_) {
-        pointer_ = XGrabPointer(own_, window_, False, ButtonPressMask | ButtonReleaseMask,
-                                GrabModeAsync, GrabModeAsync, None, None,
-                                CurrentTime) == GrabSuccess;
+        pointer_ =
+            XGrabPointer(own_, window_, False, ButtonPressMask | ButtonReleaseMask, GrabModeAsync,
+                         GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
     }
     XFlush(own_);
     return covering && keyboard_ && pointer_ ? KEPT_LOOK_EVERY : LOOK_EVERY;

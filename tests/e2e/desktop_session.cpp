@@ -59,7 +59,8 @@ const std::vector<Desktop>& desktops() {
 }
 
 const Desktop& scaled_sway() {
-    static const Desktop sway{"sway_at_scale_2", true, {"sway", "--config", "{config}"}, nullptr, 2};
+    static const Desktop sway{
+        "sway_at_scale_2", true, {"sway", "--config", "{config}"}, nullptr, 2};
     return sway;
 }
 

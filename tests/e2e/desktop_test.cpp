@@ -165,9 +165,9 @@ struct RedSeen {
     }
     // The width of one picture on the screen: most rows of red are one picture's.
     [[nodiscard]] int picture_width() const {
-        const auto most = std::max_element(runs.begin(), runs.end(), [](const auto& a, const auto& b) {
-            return a.second < b.second;
-        });
+        const auto most =
+            std::max_element(runs.begin(), runs.end(),
+                             [](const auto& a, const auto& b) { return a.second < b.second; });
         return most == runs.end() ? 0 : most->first;
     }
 };

@@ -74,8 +74,8 @@ TEST_P(LastResort, LeavesTheWindowMappedCoveringAndStoppedByAnyStopInput) {
         },
         20s);
     ASSERT_TRUE(program->running()) << program->standard_error();
-    ASSERT_TRUE(covering) << "the window is at " << where.x << "," << where.y << ", "
-                          << where.width << " x " << where.height << ", with " << foreign
+    ASSERT_TRUE(covering) << "the window is at " << where.x << "," << where.y << ", " << where.width
+                          << " x " << where.height << ", with " << foreign
                           << " pixels of something else; the window manager said "
                           << manager_->standard_output();
     // It keeps the keyboard and the pointer when the window manager takes the keyboard again.

@@ -182,11 +182,10 @@ TEST_P(WaylandChoice, IsTheWindowSurfaceUnlessARendererIsNamed) {
     EXPECT_EQ(probed.out, std::string(GetParam().chosen) + "\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, WaylandChoice,
-    ::testing::Values(Choice{"as_chosen", "", "window surface"},
-                      Choice{"named_opengl", "opengl", "renderer"},
-                      Choice{"named_software", "software", "renderer"}),
-    test_support::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Table, WaylandChoice,
+                         ::testing::Values(Choice{"as_chosen", "", "window surface"},
+                                           Choice{"named_opengl", "opengl", "renderer"},
+                                           Choice{"named_software", "software", "renderer"}),
+                         test_support::CaseName{});
 
 }  // namespace

@@ -314,8 +314,7 @@ std::vector<std::string> window_ids(const std::string& listed) {
 }  // namespace
 
 std::vector<std::string> XSession::windows_named(const std::string& title) const {
-    return window_ids(
-        run({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}).out);
+    return window_ids(run({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}).out);
 }
 
 std::vector<std::string> XSession::windows_named(const std::string& title, pid_t owner) const {

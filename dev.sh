@@ -92,18 +92,22 @@ case "${1:-}" in
         exec build/release/bin/platterfall
         ;;
     test)
+        # The time since second $1 of this command (bash's SECONDS), as 12m05s.
+        took() { printf '%dm%02ds' $(((SECONDS - $1) / 60)) $(((SECONDS - $1) % 60)); }
         install_for test
+        say "installed what the tests need, in $(took 0)"
         failed=()
         # One step of the test command: one that fails is named at the end, and the steps after it
         # still run.
         step() {
-            local name=$1
+            local name=$1 start=$SECONDS
             shift
             say "$name"
             if "$@"; then
+                say "passed in $(took "$start"): $name"
                 return 0
             fi
-            say "failed: $name"
+            say "failed after $(took "$start"): $name"
             failed+=("$name")
             return 1
         }
@@ -164,7 +168,7 @@ case "${1:-}" in
             printf '    %s\n' "${failed[@]}" >&2
             exit 1
         fi
-        say "every step passed"
+        say "every step passed, in $(took 0) from the start"
         ;;
     bench)
         install_for bench

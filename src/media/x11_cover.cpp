@@ -64,9 +64,10 @@ void ask_for_full_screen_state(::Display* display, Window window) {
                SubstructureRedirectMask | SubstructureNotifyMask, &request);
 }
 
-// The EWMH state a window is mapped in is the one its _NET_WM_STATE holds before the map. SDL 2.26
-// puts full screen there; SDL 2.32 clears it and asks once the window is shown, and openbox shows
-// its frame for a tenth of a second between.
+// The EWMH state a window is mapped in is the one its _NET_WM_STATE holds before the map. SDL 2
+// makes the window without full screen there and asks for it once the window is shown, and openbox
+// shows its frame for a tenth of a second between. (SDL 2's request then waits its 100 ms for a
+// change of size that does not come, a cost paid for a first frame without that frame.)
 void ask_to_be_mapped_full_screen(::Display* display, Window window) {
     const Atom state = atom(display, "_NET_WM_STATE");
     const Atom full_screen = atom(display, "_NET_WM_STATE_FULLSCREEN");

@@ -1,4 +1,4 @@
-#include "media/wayland_framebuffer.hpp"
+#include "media/wayland/framebuffer.hpp"
 
 #include <poll.h>
 

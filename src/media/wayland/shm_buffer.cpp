@@ -1,4 +1,4 @@
-#include "media/shm_buffer.hpp"
+#include "media/wayland/shm_buffer.hpp"
 
 #include <sys/mman.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "media/x11_cover.hpp"
+#include "media/x11/cover.hpp"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>

@@ -1,4 +1,4 @@
-#include "media/wayland_outputs.hpp"
+#include "media/wayland/outputs.hpp"
 
 #include <algorithm>
 

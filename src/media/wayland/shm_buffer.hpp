@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #include "media/sdl_handles.hpp"
-#include "media/wayland_handles.hpp"
+#include "media/wayland/handles.hpp"
 
 namespace platterfall {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "media/wayland_handles.hpp"
+#include "media/wayland/handles.hpp"
 
 namespace platterfall {
 

@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "media/framebuffer.hpp"
-#include "media/shm_buffer.hpp"
-#include "media/wayland_outputs.hpp"
+#include "media/wayland/shm_buffer.hpp"
+#include "media/wayland/outputs.hpp"
 
 namespace platterfall {
 

@@ -1,8 +1,8 @@
-#include "media/x11_unmanaged.hpp"
+#include "media/x11/unmanaged.hpp"
 
 #include <X11/Xutil.h>
 
-#include "media/x11_cover.hpp"
+#include "media/x11/cover.hpp"
 
 namespace platterfall::x11 {
 

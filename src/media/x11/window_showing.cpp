@@ -15,8 +15,8 @@
 
 #include "media/sdl_error.hpp"
 #include "media/window_showing.hpp"
-#include "media/x11_cover.hpp"
-#include "media/x11_unmanaged.hpp"
+#include "media/x11/cover.hpp"
+#include "media/x11/unmanaged.hpp"
 
 namespace platterfall {
 

@@ -1,7 +1,7 @@
 #include <SDL_syswm.h>
 
 #include "media/own_framebuffer.hpp"
-#include "media/wayland_framebuffer.hpp"
+#include "media/wayland/framebuffer.hpp"
 
 namespace platterfall {
 

@@ -75,13 +75,15 @@ def deb_entries():
 
 
 def debian_mirror(security=False):
-    """The machine's own mirror of Debian's main archive (or of its security archive), else
-    Debian's own."""
+    """The machine's own mirror of Debian's main archive (or of its security archive), as its apt
+    sources name it. Where they name none, the script ends with one line that says so."""
+    archive = "debian-security" if security else "debian"
     for entry in deb_entries():
-        if entry.uri.rstrip("/").endswith("/debian-security" if security else "/debian") and \
+        if entry.uri.rstrip("/").endswith("/" + archive) and \
                 ("security" in entry.suite) == security:
             return entry.uri
-    return "http://deb.debian.org/debian-security" if security else "http://deb.debian.org/debian"
+    sys.exit(f"==> no mirror of Debian's {archive} archive in this machine's apt sources "
+             "(/etc/apt/sources.list, /etc/apt/sources.list.d/): add one, then try again")
 
 
 class PrivateApt:

@@ -1,0 +1,222 @@
+"""The sessions the benchmark runs in: private X servers, weston nested in one, sway headless or
+nested, and desktops with a window manager and a session bus of their own."""
+import os
+import random
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+from . import settings
+
+
+def pinned(argv, cores):
+    return argv if cores == "all" else ["taskset", "-c", "0,1"] + argv
+
+
+def start_x(width, height, cores):
+    for _ in range(50):
+        number = random.randint(300, 900)
+        if os.path.exists(f"/tmp/.X{number}-lock"):
+            continue
+        display = f":{number}"
+        server = subprocess.Popen(pinned(["Xvfb", display, "-screen", "0", f"{width}x{height}x24",
+                                          "-nolisten", "tcp"], cores),
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        env = dict(os.environ, DISPLAY=display)
+        deadline = time.time() + 10
+        while time.time() < deadline and server.poll() is None:
+            if subprocess.run(["xdpyinfo"], env=env, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL).returncode == 0:
+                return server, env
+            time.sleep(0.05)
+        server.kill()
+    sys.exit("could not start Xvfb")
+
+
+def start_weston(x_env, width, height, runtime_dir, cores):
+    socket = "platterfall-bench"
+    weston = subprocess.Popen(pinned(["weston", "--backend=x11-backend.so", "--use-pixman",
+                                      f"--width={width}", f"--height={height}",
+                                      f"--socket={socket}", "--idle-time=0", "--no-config"],
+                                     cores),
+                              env=dict(x_env, XDG_RUNTIME_DIR=runtime_dir),
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    deadline = time.time() + 20
+    while not os.path.exists(os.path.join(runtime_dir, socket)):
+        if time.time() > deadline or weston.poll() is not None:
+            weston.kill()
+            sys.exit("could not start weston")
+        time.sleep(0.05)
+    time.sleep(1)  # its shell and background come up
+    env = {k: v for k, v in x_env.items() if k != "DISPLAY"}
+    env.update(SDL_VIDEODRIVER="wayland", WAYLAND_DISPLAY=socket, XDG_RUNTIME_DIR=runtime_dir)
+    return weston, env
+
+
+def as_unprivileged(command, folder):
+    """`command` as nobody when this runs as root (wlroots refuses root), with `folder` its own."""
+    if os.geteuid() != 0:
+        return command
+    os.chown(folder, 65534, 65534)
+    for name in os.listdir(folder):
+        os.chown(os.path.join(folder, name), 65534, 65534)
+    return ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"] + command
+
+
+def start_headless_sway(width, height, runtime_dir, cores):
+    """sway with one headless output and no Xwayland, drawing with pixman; returns it and the
+    environment that makes the benchmark a Wayland client of it."""
+    config = os.path.join(runtime_dir, "config")
+    with open(config, "w") as out:
+        out.write(f"xwayland disable\noutput * mode {width}x{height} position 0 0\n")
+    os.chmod(runtime_dir, 0o700)
+    command = as_unprivileged(["sway", "--config", config], runtime_dir)
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_RENDER_DRIVER",
+                        "DBUS_SESSION_BUS_ADDRESS")}
+    sway = subprocess.Popen(pinned(command, cores),
+                            env=dict(env, HOME=runtime_dir, XDG_RUNTIME_DIR=runtime_dir,
+                                     WLR_BACKENDS="headless", WLR_RENDERER="pixman",
+                                     WLR_HEADLESS_OUTPUTS="1"),
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    deadline = time.time() + 20
+    socket = None
+    while socket is None:
+        if time.time() > deadline or sway.poll() is not None:
+            sway.kill()
+            sys.exit("could not start sway")
+        socket = next((name for name in os.listdir(runtime_dir)
+                       if name.startswith("wayland-") and not name.endswith(".lock")), None)
+        time.sleep(0.05)
+    time.sleep(1)  # its output comes up
+    return sway, dict(env, SDL_VIDEODRIVER="wayland", WAYLAND_DISPLAY=socket,
+                      XDG_RUNTIME_DIR=runtime_dir)
+
+
+
+def wait_for_window_manager(env):
+    """Until a window manager holds the root's redirection (twm announces nothing else), then a
+    second more for it to finish starting."""
+    deadline = time.time() + 20
+    while time.time() < deadline:
+        events = subprocess.run(["xwininfo", "-root", "-events"], env=env, capture_output=True,
+                                text=True).stdout
+        if "SubstructureRedirect" in events.split("Someone wants these events:")[-1]:
+            time.sleep(1)
+            return
+        time.sleep(0.05)
+    sys.exit("the window manager did not start")
+
+
+
+class Desktop:
+    """A private Xvfb with a session bus and a home of its own, and the window manager `command`
+    (none if empty), settled; the environment to run the benchmark in is `env`."""
+
+    def __init__(self, command, width, height):
+        self.command, self.width, self.height = command, width, height
+
+    def __enter__(self):
+        self.server, env = start_x(self.width, self.height, "all")
+        self.runtime_dir = tempfile.mkdtemp(prefix="platterfall-bench-")
+        home = os.path.join(self.runtime_dir, "home")
+        os.mkdir(home)
+        bus_address = f"unix:path={self.runtime_dir}/bus"
+        env = {k: v for k, v in env.items()
+               if k not in ("SDL_VIDEODRIVER", "SDL_RENDER_DRIVER", "WAYLAND_DISPLAY")}
+        env.update(HOME=home, XDG_RUNTIME_DIR=self.runtime_dir,
+                   DBUS_SESSION_BUS_ADDRESS=bus_address)
+        self.env = env
+        self.bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                                     f"--address={bus_address}"], env=env,
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.manager = None
+        while not os.path.exists(os.path.join(self.runtime_dir, "bus")):
+            time.sleep(0.02)
+        # The desktop portal running, as in a login session (SDL 3 would otherwise start it and
+        # wait for it at the first start); refused at once where none is installed.
+        subprocess.run(["dbus-send", "--session", "--print-reply",
+                        "--dest=org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
+                        "org.freedesktop.portal.Settings.Read", "string:org.freedesktop.appearance",
+                        "string:color-scheme"], env=env, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=30)
+        if self.command:
+            self.manager = subprocess.Popen(self.command, env=env, stdout=subprocess.DEVNULL,
+                                            stderr=subprocess.DEVNULL)
+            wait_for_window_manager(env)
+        return self
+
+    def __exit__(self, *_):
+        for process in (self.manager, self.bus, self.server):
+            if process is not None:
+                process.terminate()
+                process.wait()
+        shutil.rmtree(self.runtime_dir, ignore_errors=True)
+
+
+class NestedSway(Desktop):
+    """sway with no Xwayland, drawing with pixman into a window of a private Xvfb (its X11
+    backend), as nobody when this runs as root (wlroots refuses root); `env` makes the benchmark
+    a Wayland client of it."""
+
+    def __init__(self, width, height):
+        super().__init__([], width, height)
+
+    def __enter__(self):
+        super().__enter__()
+        self.sway_dir = tempfile.mkdtemp(prefix="platterfall-bench-sway-")
+        config = os.path.join(self.sway_dir, "config")
+        with open(config, "w") as out:
+            out.write(f"xwayland disable\noutput * mode {self.width}x{self.height} position 0 0\n")
+        os.chmod(self.sway_dir, 0o700)
+        command = as_unprivileged(["sway", "--config", config], self.sway_dir)
+        sway_env = {k: v for k, v in self.env.items() if k != "DBUS_SESSION_BUS_ADDRESS"}
+        sway_env.update(HOME=self.sway_dir, XDG_RUNTIME_DIR=self.sway_dir, WLR_BACKENDS="x11",
+                        WLR_RENDERER="pixman", WLR_X11_OUTPUTS="1")
+        self.manager = subprocess.Popen(command, env=sway_env, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        deadline = time.time() + 20
+        socket = None
+        while socket is None and time.time() < deadline:
+            socket = next((name for name in os.listdir(self.sway_dir)
+                           if name.startswith("wayland-") and not name.endswith(".lock")), None)
+            time.sleep(0.05)
+        if socket is None:
+            sys.exit("sway did not start")
+        time.sleep(1)  # its output comes up
+        self.env = {k: v for k, v in self.env.items() if k != "DISPLAY"}
+        self.env.update(SDL_VIDEODRIVER="wayland", WAYLAND_DISPLAY=socket,
+                        XDG_RUNTIME_DIR=self.sway_dir)
+        return self
+
+    def __exit__(self, *rest):
+        super().__exit__(*rest)
+        shutil.rmtree(self.sway_dir, ignore_errors=True)
+
+
+def start_sessions(window_manager):
+    """The sessions the start is timed in: no window manager, xfwm4 if `window_manager`, and
+    sway, each with the variants started there."""
+    sessions = [("none", lambda: Desktop([], 1920, 1080), ["program", "bare", "plain"])]
+    if window_manager and shutil.which("xfwm4"):
+        sessions.append(("xfwm4", lambda: Desktop(["xfwm4"], 1920, 1080),
+                         ["program", "bare", "plain"]))
+    if shutil.which("sway"):
+        sessions.append(("sway", lambda: NestedSway(1920, 1080), ["program", "plain"]))
+    return sessions
+
+
+def alternated_starts(sessions, rounds):
+    """Each session in turn, and in it every variant on each SDL, A B C A B C ..., `rounds`
+    times: yields (window manager, variant, environment to start it in)."""
+    for manager, session, kinds in sessions:
+        with session() as desktop:
+            for _ in range(rounds):
+                for variant in kinds + ([f"compat {v}" for v in kinds] if settings.COMPAT else []):
+                    env = desktop.env
+                    if variant.startswith("compat"):
+                        env = dict(env, LD_LIBRARY_PATH=settings.COMPAT_LIBS)
+                    yield manager, variant, env
+

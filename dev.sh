@@ -94,6 +94,10 @@ case "${1:-}" in
     test)
         # The time since second $1 of this command (bash's SECONDS), as 12m05s.
         took() { printf '%dm%02ds' $(((SECONDS - $1) / 60)) $(((SECONDS - $1) % 60)); }
+        started_at=$(date +%s)
+        # Named in the environment of everything the run starts, and of whatever that starts in
+        # turn, so that anything left running at the end is found (below).
+        export PLATTERFALL_BUILD_TREE="$PWD/build"
         install_for test
         say "installed what the tests need, in $(took 0)"
         failed=()
@@ -163,6 +167,10 @@ case "${1:-}" in
             say "not Debian: the Debian 13 root and the aarch64 cross-build come from Debian's" \
                 "archive, and are left out here"
         fi
+        # Every test ends what it started: nothing that began since this command did, and that
+        # has the build folder as its working folder, its root or in its environment, still runs.
+        step "nothing of the tests' is left running" \
+            scripts/nothing-left-running "$PWD/build" "$started_at" || true
         if [ ${#failed[@]} -gt 0 ]; then
             say "these failed:"
             printf '    %s\n' "${failed[@]}" >&2

@@ -48,7 +48,6 @@ def time_to_cover(variant, env, width, height):
     return first, (covered - first if covered is not None else float("nan"))
 
 
-
 def measure_cover():
     width, height = 1920, 1080
     rows = []

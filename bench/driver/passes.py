@@ -11,7 +11,7 @@ import time
 
 from . import settings
 from .pictures import draw
-from .sessions import pinned, start_headless_sway, start_weston, start_x
+from .sessions import pinned, start_bus, start_headless_sway, start_weston, start_x
 
 # (display, cores, width, height, variants alternated in that session)
 SETUPS = [(display, cores, width, height,
@@ -89,7 +89,6 @@ COLUMNS = [  # heading, key, format
 ]
 
 
-
 def measure_passes(pictures):
     for tool in ("Xvfb", "xdpyinfo", "taskset", "weston"):
         if not shutil.which(tool):
@@ -100,15 +99,16 @@ def measure_passes(pictures):
         if display == "sway" and not shutil.which("sway"):
             print("sway is not installed: its rows are left out", file=sys.stderr)
             continue
-        server, env, pids = None, None, []
+        server, bus, env, pids = None, None, None, []
+        runtime_dir = tempfile.mkdtemp(prefix="platterfall-bench-")
         if display != "sway":
             server, env = start_x(width, height, cores)
             env.pop("SDL_VIDEODRIVER", None)
             env.pop("SDL_RENDER_DRIVER", None)
             env.pop("WAYLAND_DISPLAY", None)
             pids = [server.pid]
+            bus, env = start_bus(env, runtime_dir)
         weston = None
-        runtime_dir = tempfile.mkdtemp(prefix="platterfall-bench-")
         try:
             if display == "weston":
                 weston, env = start_weston(env, width, height, runtime_dir, cores)
@@ -129,7 +129,7 @@ def measure_passes(pictures):
                     print(f"{display} {cores} cores {width}x{height} {variant}: {shown}",
                           file=sys.stderr)
         finally:
-            for process in (weston, server):
+            for process in (weston, bus, server):
                 if process is not None:
                     process.terminate()
                     process.wait()

@@ -95,6 +95,23 @@ def start_headless_sway(width, height, runtime_dir, cores):
                       XDG_RUNTIME_DIR=runtime_dir)
 
 
+def start_bus(env, folder):
+    """A session bus of its own in `folder`, as a desktop gives its programs, so that no D-Bus
+    library starts one that outlives the run (libdbus's autolaunch, where an X display is set);
+    returns it and `env` with its address."""
+    socket = os.path.join(folder, "bus")
+    address = f"unix:path={socket}"
+    bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                            f"--address={address}"], env=env, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
+    deadline = time.time() + 10
+    while not os.path.exists(socket):
+        if time.time() > deadline or bus.poll() is not None:
+            bus.kill()
+            sys.exit("could not start dbus-daemon")
+        time.sleep(0.02)
+    return bus, dict(env, DBUS_SESSION_BUS_ADDRESS=address)
+
 
 def wait_for_window_manager(env):
     """Until a window manager holds the root's redirection (twm announces nothing else), then a
@@ -110,7 +127,6 @@ def wait_for_window_manager(env):
     sys.exit("the window manager did not start")
 
 
-
 class Desktop:
     """A private Xvfb with a session bus and a home of its own, and the window manager `command`
     (none if empty), settled; the environment to run the benchmark in is `env`."""
@@ -123,18 +139,12 @@ class Desktop:
         self.runtime_dir = tempfile.mkdtemp(prefix="platterfall-bench-")
         home = os.path.join(self.runtime_dir, "home")
         os.mkdir(home)
-        bus_address = f"unix:path={self.runtime_dir}/bus"
         env = {k: v for k, v in env.items()
                if k not in ("SDL_VIDEODRIVER", "SDL_RENDER_DRIVER", "WAYLAND_DISPLAY")}
-        env.update(HOME=home, XDG_RUNTIME_DIR=self.runtime_dir,
-                   DBUS_SESSION_BUS_ADDRESS=bus_address)
+        env.update(HOME=home, XDG_RUNTIME_DIR=self.runtime_dir)
+        self.bus, env = start_bus(env, self.runtime_dir)
         self.env = env
-        self.bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--nopidfile",
-                                     f"--address={bus_address}"], env=env,
-                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.manager = None
-        while not os.path.exists(os.path.join(self.runtime_dir, "bus")):
-            time.sleep(0.02)
         # The desktop portal running, as in a login session (SDL 3 would otherwise start it and
         # wait for it at the first start); refused at once where none is installed.
         subprocess.run(["dbus-send", "--session", "--print-reply",

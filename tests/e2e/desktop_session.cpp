@@ -69,7 +69,7 @@ std::optional<std::string> DesktopSession::missing_tools(const Desktop& desktop)
         return missing;
     }
     std::vector<std::string> tools{desktop.command.front(), "xsetroot"};
-    tools.insert(tools.end(), {"dbus-daemon", "dbus-send"});
+    tools.emplace_back("dbus-send");
     if (desktop.wayland) {
         tools.emplace_back("setpriv");
     }
@@ -88,7 +88,7 @@ DesktopSession::DesktopSession(const Desktop& desktop, int width, int height)
     if (!painted.ending || painted.ending->exit_code != 0) {
         throw std::runtime_error("xsetroot failed: " + painted.err);
     }
-    start_bus();
+    start_portal();
     if (desktop_.wayland) {
         start_compositor();
     } else {
@@ -100,35 +100,18 @@ DesktopSession::~DesktopSession() {
     if (running_) {
         running_->stop(5s);
     }
-    if (bus_) {
-        bus_->stop(5s);
-    }
 }
 
-// A session bus of the desktop's own: with none at all, SDL's and the desktop's D-Bus use would
-// start one that outlives them.
-void DesktopSession::start_bus() {
-    const fs::path socket = runtime_directory() / "bus";
-    bus_address_ = "unix:path=" + socket.string();
-    bus_ = std::make_unique<test_support::ChildProcess>(
-        std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--nopidfile",
-                                 "--address=" + bus_address_},
-        client_options());
-    if (!test_support::eventually([&] { return !bus_->running() || fs::exists(socket); }, 10s) ||
-        !bus_->running()) {
-        throw std::runtime_error("dbus-daemon did not start: " + bus_->standard_error());
-    }
-    // A login session has its desktop portal running before the user starts anything; on a
-    // fresh bus, SDL 3 would start it and wait for it, up to D-Bus's 25 s on Wayland. Where no
-    // portal is installed, this is refused at once.
-    auto options = client_options();
-    options.set_environment["DBUS_SESSION_BUS_ADDRESS"] = bus_address_;
+// A login session has its desktop portal running before the user starts anything; on a fresh
+// bus, SDL 3 would start it and wait for it, up to D-Bus's 25 s on Wayland. Where no portal is
+// installed, this is refused at once.
+void DesktopSession::start_portal() const {
     test_support::run_to_end({"dbus-send", "--session", "--print-reply",
                               "--dest=org.freedesktop.portal.Desktop",
                               "/org/freedesktop/portal/desktop",
                               "org.freedesktop.portal.Settings.Read",
                               "string:org.freedesktop.appearance", "string:color-scheme"},
-                             options, SETTLES_WITHIN);
+                             client_options(), SETTLES_WITHIN);
 }
 
 std::vector<std::string> DesktopSession::desktop_command() const {
@@ -155,7 +138,6 @@ void DesktopSession::start_x11_desktop() {
     auto options = client_options();
     options.set_environment["HOME"] = home_.path().string();
     options.set_environment["XDG_RUNTIME_DIR"] = runtime_directory().string();
-    options.set_environment["DBUS_SESSION_BUS_ADDRESS"] = bus_address_;
     options.unset_environment = {"WAYLAND_DISPLAY", "WAYLAND_SOCKET"};
     running_ = std::make_unique<test_support::ChildProcess>(desktop_command(), options);
 
@@ -192,7 +174,9 @@ void DesktopSession::start_compositor() {
     options.set_environment["WLR_BACKENDS"] = "x11";
     options.set_environment["WLR_RENDERER"] = "pixman";
     options.set_environment["WLR_X11_OUTPUTS"] = "1";
-    options.unset_environment = {"WAYLAND_DISPLAY", "WAYLAND_SOCKET", "DBUS_SESSION_BUS_ADDRESS"};
+    // The session's bus goes with the rest: as nobody, the compositor cannot use it, and no
+    // D-Bus library of its own then starts one.
+    options.unset_environment = {"WAYLAND_DISPLAY", "WAYLAND_SOCKET"};
     running_ = std::make_unique<test_support::ChildProcess>(desktop_command(), options);
 
     const auto find_socket = [&] {
@@ -248,7 +232,6 @@ std::string DesktopSession::state() const {
 test_support::ChildProcess::Options DesktopSession::program_options(
     const fs::path& working_directory) const {
     auto options = XSession::program_options(working_directory);
-    options.set_environment["DBUS_SESSION_BUS_ADDRESS"] = bus_address_;
     if (desktop_.wayland) {
         make_wayland_client(options, wayland_socket_);
         options.set_environment["XDG_RUNTIME_DIR"] = compositor_runtime_.path().string();

@@ -11,8 +11,9 @@ namespace e2e {
 
 // A desktop as people run it, started in a private Xvfb: an X11 window manager, or a Wayland
 // compositor drawing in software (pixman) into a window of the Xvfb, where screenshots and
-// xdotool reach it as on X11. Each has a session bus of its own, as a login session has, and a
-// home of its own, so that it starts with its default configuration.
+// xdotool reach it as on X11. Each has the session's bus, with the desktop portal started on it,
+// as a login session has, and a home of its own, so that it starts with its default
+// configuration.
 struct Desktop {
     const char* name;
     bool wayland;
@@ -52,7 +53,7 @@ class DesktopSession final : public XSession {
         const std::filesystem::path& working_directory) const override;
 
   private:
-    void start_bus();
+    void start_portal() const;
     void start_x11_desktop();
     void start_compositor();
     [[nodiscard]] std::vector<std::string> desktop_command() const;
@@ -63,9 +64,7 @@ class DesktopSession final : public XSession {
     Desktop desktop_;
     test_support::TempDir home_;
     test_support::TempDir compositor_runtime_;  // the compositor's own, as its user's
-    std::string bus_address_;
     std::string wayland_socket_;
-    std::unique_ptr<test_support::ChildProcess> bus_;
     std::unique_ptr<test_support::ChildProcess> running_;
 };
 

@@ -145,7 +145,8 @@ int foreign_pixels(const std::vector<test_support::Rgba>& shot, test_support::Rg
 }
 
 std::optional<std::string> XSession::missing_tools() {
-    std::vector<const char*> tools{"Xvfb", "xdotool", "import", "xmessage", "xprop", "xwininfo"};
+    std::vector<const char*> tools{"Xvfb",     "dbus-daemon", "xdotool", "import",
+                                   "xmessage", "xprop",       "xwininfo"};
     if (std::getenv("PLATTERFALL_E2E_WINDOW_MANAGER") != nullptr) {
         tools.push_back("openbox");
     }
@@ -185,6 +186,7 @@ XSession::XSession(int width, int height, int spare_width)
         if (ready && server_->running()) {
             fs::permissions(runtime_directory_.path(), fs::perms::owner_all,
                             fs::perm_options::replace);
+            start_bus();
             if (const char* manager = std::getenv("PLATTERFALL_E2E_WINDOW_MANAGER")) {
                 window_manager_kind_ = manager;
             }
@@ -215,6 +217,22 @@ XSession::XSession(int width, int height, int spare_width)
         server_.reset();
     }
     throw std::runtime_error("could not start Xvfb");
+}
+
+// The session's bus, in its runtime directory; it ends with the session. No client of the
+// session is started before it, so none finds the bus address missing.
+void XSession::start_bus() {
+    const fs::path socket = runtime_directory_.path() / "bus";
+    const std::string address = "unix:path=" + socket.string();
+    bus_ = std::make_unique<test_support::ChildProcess>(
+        std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--nopidfile",
+                                 "--address=" + address},
+        client_options());
+    if (!test_support::eventually([&] { return !bus_->running() || fs::exists(socket); }, 10s) ||
+        !bus_->running()) {
+        throw std::runtime_error("dbus-daemon did not start: " + bus_->standard_error());
+    }
+    bus_address_ = address;
 }
 
 // The window that the running window manager has named in _NET_SUPPORTING_WM_CHECK, if any.
@@ -250,6 +268,9 @@ XSession::~XSession() {
     if (window_manager_) {
         window_manager_->stop(5s);
     }
+    if (bus_) {
+        bus_->stop(5s);
+    }
     if (server_) {
         server_->stop(5s);
     }
@@ -258,6 +279,9 @@ XSession::~XSession() {
 test_support::ChildProcess::Options XSession::client_options() const {
     test_support::ChildProcess::Options options;
     options.set_environment["DISPLAY"] = display_;
+    if (!bus_address_.empty()) {
+        options.set_environment["DBUS_SESSION_BUS_ADDRESS"] = bus_address_;
+    }
     return options;
 }
 
@@ -280,6 +304,7 @@ test_support::ChildProcess::Options XSession::program_options(
     options.working_directory = working_directory;
     options.set_environment["DISPLAY"] = display_;
     options.set_environment["XDG_RUNTIME_DIR"] = runtime_directory_.path().string();
+    options.set_environment["DBUS_SESSION_BUS_ADDRESS"] = bus_address_;
     options.unset_environment = {"SDL_VIDEODRIVER", "WAYLAND_DISPLAY", "SDL_RENDER_DRIVER"};
     use_configured_sdl(options);
     // The suite runs once as the program chooses, and once more on a renderer named here.

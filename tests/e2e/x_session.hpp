@@ -36,8 +36,10 @@ void use_configured_sdl(test_support::ChildProcess::Options& options);
 void make_wayland_client(test_support::ChildProcess::Options& options, const std::string& socket);
 
 // A private Xvfb on a display number of its own, stopped when this goes, with a private
-// XDG_RUNTIME_DIR as a desktop gives its programs. Its screen may be `spare_width` pixels wider
-// than what screenshots show, a place to keep the pointer out of sight.
+// XDG_RUNTIME_DIR and a session bus of its own (dbus-daemon), as a desktop gives its programs:
+// everything started in the session is given the bus, so that no D-Bus library starts one of its
+// own (libdbus's autolaunch), which would outlive the session. Its screen may be `spare_width`
+// pixels wider than what screenshots show, a place to keep the pointer out of sight.
 //
 // When the test's own PLATTERFALL_E2E_WINDOW_MANAGER is "settled", openbox runs from the start
 // and has managed a window before any program starts; when it is "starting", openbox is started
@@ -49,7 +51,8 @@ class XSession {
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
 
-    // Empty when Xvfb, xdotool, ImageMagick's import or xmessage is missing; otherwise why not.
+    // Empty when Xvfb, dbus-daemon, xdotool, ImageMagick's import or xmessage is missing;
+    // otherwise why not.
     static std::optional<std::string> missing_tools();
 
     [[nodiscard]] const std::string& display() const { return display_; }
@@ -91,17 +94,22 @@ class XSession {
         std::vector<std::string> argv) const;
 
   protected:
+    // For a client of the session: its display and its bus.
     [[nodiscard]] test_support::ChildProcess::Options client_options() const;
     [[nodiscard]] const std::filesystem::path& runtime_directory() const {
         return runtime_directory_.path();
     }
+    [[nodiscard]] const std::string& bus_address() const { return bus_address_; }
 
   private:
+    void start_bus();
     void start_window_manager() const;
     [[nodiscard]] std::string window_manager_check() const;
 
     test_support::TempDir runtime_directory_;
     std::unique_ptr<test_support::ChildProcess> server_;
+    std::unique_ptr<test_support::ChildProcess> bus_;
+    std::string bus_address_;
     mutable std::unique_ptr<test_support::ChildProcess> window_manager_;
     std::string window_manager_kind_;
     std::string display_;

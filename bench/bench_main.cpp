@@ -1,4 +1,4 @@
-// platterfall_bench VARIANT SPAWNED_AT [WARMUP MEASURE [SERVER_PIDS [INTERVALS_FILE]]]
+// platterfall_bench VARIANT SPAWNED_AT [WARMUP MEASURE [SERVER_PIDS [INTERVALS_FILE [SHOWN_FILE]]]]
 //   VARIANT: "program" (the real start-up and frame loop, choosing its screen as it does),
 //            "renderer" (the same on the renderer screen, forced as a user would, through
 //            SDL_RENDER_DRIVER=opengl), "straight" (the yardstick), "bare" (the yardstick of the
@@ -9,6 +9,8 @@
 //   SERVER_PIDS: comma-separated process ids of the X server and compositor, whose CPU time is
 //            counted as well
 //   INTERVALS_FILE: where the steady span's pass intervals go, in ms, one a line
+//   SHOWN_FILE: where the times go at which the passes that showed a picture ended, in seconds
+//            since the epoch, one a line (none are shown while nobody can see the window)
 // Prints one line of figures on standard output.
 #include <SDL.h>
 
@@ -50,16 +52,17 @@ void run_floor(FrameRecorder& recorder) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::cerr << "usage: platterfall_bench program|renderer|straight|bare|plain|floor SPAWNED_AT "
-                     "[WARMUP MEASURE [SERVER_PIDS [INTERVALS_FILE]]]\n";
+        std::cerr
+            << "usage: platterfall_bench program|renderer|straight|bare|plain|floor SPAWNED_AT "
+               "[WARMUP MEASURE [SERVER_PIDS [INTERVALS_FILE [SHOWN_FILE]]]]\n";
         return 2;
     }
     const std::string variant = argv[1];
     const double warmup = argc > 3 ? std::atof(argv[3]) : 1.0;
     const double measure = argc > 4 ? std::atof(argv[4]) : 6.0;
     FrameRecorder recorder(warmup, measure, std::atof(argv[2]), pids(argc > 5 ? argv[5] : ""));
-    const auto on_present = [&](const platterfall::Screen& screen) {
-        recorder.frame_presented(screen.name());
+    const auto on_present = [&](const platterfall::Screen& screen, bool shown) {
+        recorder.frame_presented(screen.name(), shown);
     };
     try {
         if (variant == "program") {
@@ -85,6 +88,9 @@ int main(int argc, char** argv) {
     }
     if (argc > 6) {
         recorder.write_intervals(argv[6]);
+    }
+    if (argc > 7) {
+        recorder.write_shown(argv[7]);
     }
     std::cout << recorder.report(variant) << std::endl;
     return 0;

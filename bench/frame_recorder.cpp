@@ -64,11 +64,15 @@ FrameRecorder::FrameRecorder(double warmup_seconds, double measure_seconds,
       servers_(std::move(servers)),
       x_cpu_at_start_(cpu_seconds_of(servers_)) {
     frames_.reserve(static_cast<std::size_t>((warmup_seconds + measure_seconds) * 200));
+    shown_at_.reserve(frames_.capacity());
 }
 
-void FrameRecorder::frame_presented(std::string_view screen) {
+void FrameRecorder::frame_presented(std::string_view screen, bool shown) {
     if (stop_sent_) {
         return;
+    }
+    if (shown) {
+        shown_at_.push_back(unix_now());
     }
     if (screen_.empty()) {
         screen_ = screen;
@@ -126,5 +130,13 @@ void FrameRecorder::write_intervals(const std::string& path) const {
     std::ofstream out(path);
     for (const double interval : span_of(frames_, steady_from_).intervals_ms) {
         out << interval << '\n';
+    }
+}
+
+void FrameRecorder::write_shown(const std::string& path) const {
+    std::ofstream out(path);
+    out.precision(17);
+    for (const double at : shown_at_) {
+        out << at << '\n';
     }
 }

@@ -8,6 +8,7 @@
 #include "app/frame_clock.hpp"
 #include "app/program_values.hpp"
 #include "media/sdl_compat.hpp"
+#include "media/sight.hpp"
 #include "sprites/random.hpp"
 #include "sprites/sushi.hpp"
 #include "support/case_name.hpp"
@@ -81,19 +82,32 @@ SDL_Event window_event(Uint8 what) {
     return event;
 }
 
-// A screen that only notes the window events it is told of.
+// A screen that only notes the window events it is told of, and counts what it is asked to do.
 class NoticingScreen final : public platterfall::Screen {
   public:
     platterfall::Image make_image(platterfall::SurfacePtr, const std::string&) override {
         return {};
     }
-    void fill(SDL_Color) override {}
-    void draw(const platterfall::Image&, SDL_Point) override {}
-    void present() override {}
+    void fill(SDL_Color) override { ++fills; }
+    void draw(const platterfall::Image&, SDL_Point) override { ++draws; }
+    bool present() override {
+        ++presents;
+        return true;
+    }
     void notice(const SDL_WindowEvent& event) override { noticed.push_back(event.event); }
     [[nodiscard]] std::string_view name() const override { return "noticing"; }
 
     std::vector<Uint8> noticed;
+    int fills = 0;
+    int draws = 0;
+    int presents = 0;
+};
+
+// What the window system says of the window, as a test sets it.
+class SaidWatch final : public platterfall::WindowWatch {
+  public:
+    [[nodiscard]] bool obscured() const override { return hidden_by_others; }
+    bool hidden_by_others = false;
 };
 
 struct EventCase {
@@ -151,12 +165,69 @@ TEST_P(EventTest, StopsOnlyForStopEventsAndEmptiesTheQueue) {
     ASSERT_EQ(SDL_PushEvent(&motion), 1) << SDL_GetError();
 
     NoticingScreen screen;
-    EXPECT_EQ(platterfall::take_events(screen), GetParam().stops);
+    platterfall::Sight sight(nullptr);
+    EXPECT_EQ(platterfall::take_events(screen, sight), GetParam().stops);
     EXPECT_EQ(pending_events(), 0) << "the scan takes every event, also after a stop";
     const bool windowed = GetParam().event.type == SDL_WINDOWEVENT;
     EXPECT_EQ(screen.noticed,
               windowed ? std::vector<Uint8>{GetParam().event.window.event} : std::vector<Uint8>{})
         << "the screen is told of window events, and of nothing else";
+}
+
+// Whether the window can be seen after each of a row of window events, from SDL and from the
+// window system's word that other windows hide it.
+struct SightCase {
+    const char* name;
+    std::vector<Uint8> events;
+    bool hidden_by_others;
+    bool seen;
+};
+
+std::ostream& operator<<(std::ostream& out, const SightCase& c) {
+    return out << c.name;
+}
+
+const SightCase SIGHT_CASES[] = {
+    {"nothing_said", {}, false, true},
+    {"hidden", {SDL_WINDOWEVENT_HIDDEN}, false, false},
+    {"minimized", {SDL_WINDOWEVENT_MINIMIZED}, false, false},
+    {"hidden_then_shown", {SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN}, false, true},
+    {"minimized_then_restored", {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED}, false, true},
+    {"minimized_then_maximized",
+     {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_MAXIMIZED},
+     false,
+     true},
+    {"minimized_then_exposed", {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_EXPOSED}, false, true},
+    {"exposed_then_hidden", {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_HIDDEN}, false, false},
+    {"hidden_then_moved", {SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_MOVED}, false, false},
+    {"focus_lost", {SDL_WINDOWEVENT_FOCUS_LOST}, false, true},
+    {"hidden_by_others", {}, true, false},
+    {"hidden_by_others_though_shown",
+     {SDL_WINDOWEVENT_SHOWN, SDL_WINDOWEVENT_EXPOSED},
+     true,
+     false},
+};
+
+class SightTest : public ::testing::TestWithParam<SightCase> {};
+
+TEST_P(SightTest, SeesTheWindowUnlessItIsHiddenMinimizedOrHiddenByOthers) {
+    SaidWatch watch;
+    watch.hidden_by_others = GetParam().hidden_by_others;
+    platterfall::Sight sight(&watch);
+    for (const Uint8 what : GetParam().events) {
+        sight.notice(window_event(what).window);
+    }
+    EXPECT_EQ(sight.seen(), GetParam().seen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SightTest, ::testing::ValuesIn(SIGHT_CASES),
+                         test_support::CaseName{});
+
+TEST(SightWithoutAWatch, GoesBySdlAlone) {
+    platterfall::Sight sight(nullptr);
+    EXPECT_TRUE(sight.seen());
+    sight.notice(window_event(SDL_WINDOWEVENT_MINIMIZED).window);
+    EXPECT_FALSE(sight.seen());
 }
 
 INSTANTIATE_TEST_SUITE_P(Events, EventTest, ::testing::ValuesIn(EVENT_CASES),
@@ -194,6 +265,8 @@ class FramePass : public test_support::SoftwareScreen {
 
     void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
 
+    SaidWatch watch;
+    platterfall::Sight sight{&watch};
     platterfall::FrameClock clock;
 };
 
@@ -208,8 +281,8 @@ TEST_F(FramePass, AStopQueuedBeforeTheFirstPassEndsTheLoopAfterThatWholePass) {
     push(key(SDL_KEYDOWN, SDLK_ESCAPE));  // a second stop in the same pass changes nothing
     push(key(SDL_KEYDOWN, SDLK_a));
     int presented = 0;
-    platterfall::run_frame_loop(screen(), group, clock,
-                                [&](const platterfall::Screen&) { ++presented; });
+    platterfall::run_frame_loop(screen(), sight, group, clock,
+                                [&](const platterfall::Screen&, bool) { ++presented; });
 
     EXPECT_EQ(presented, 1);
     EXPECT_EQ(still.updates, 1);
@@ -229,7 +302,7 @@ TEST_F(FramePass, DrawsBlendedSpritesOverABlackBackground) {
     group.add(std::make_unique<StillSprite>(half, 110, 30));
 
     push(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT));
-    platterfall::run_frame_loop(screen(), group, clock);
+    platterfall::run_frame_loop(screen(), sight, group, clock);
 
     EXPECT_EQ(pixel(0, 0), (Rgba{0, 200, 0, 255}));
     EXPECT_EQ(pixel(79, 79), (Rgba{0, 200, 0, 255}));
@@ -255,7 +328,7 @@ TEST_F(FramePass, DrawsEachMemberExactlyOnceWhenMembersSharePictures) {
     }
 
     push(of_type(SDL_QUIT));
-    platterfall::run_frame_loop(screen(), group, clock);
+    platterfall::run_frame_loop(screen(), sight, group, clock);
 
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         const int x = static_cast<int>(i) * 30 + 10;
@@ -281,11 +354,81 @@ TEST_F(FramePass, MovesRealSushiOncePerPass) {
     sushi.speed = 3.5;
 
     push(wheel(0, -1));
-    platterfall::run_frame_loop(screen(), group, clock);
+    platterfall::run_frame_loop(screen(), sight, group, clock);
 
     EXPECT_EQ(sushi.rect.y, 13);
     EXPECT_EQ(pixel(sushi.rect.x, 13), (Rgba{255, 255, 255, 255}));
     EXPECT_EQ(pixel(sushi.rect.x, 12), (Rgba{0, 0, 0, 255}));
+}
+
+// A sprite that falls ten rows a pass.
+class FallingSprite : public platterfall::Sprite {
+  public:
+    FallingSprite(const platterfall::Image& picture, int x, int y) {
+        image = &picture;
+        rect = SDL_Rect{x, y, picture.width, picture.height};
+    }
+    void update() override { rect.y += 10; }
+};
+
+TEST_F(FramePass, APassNobodyCanSeeMovesAndStopsButDrawsNothing) {
+    const auto picture = solid_image({255, 255, 255, 255});
+    platterfall::SpriteGroup group;
+    auto sprite = std::make_unique<StillSprite>(picture, 10, 20);
+    StillSprite& still = *sprite;
+    group.add(std::move(sprite));
+    NoticingScreen unseen_screen;
+    watch.hidden_by_others = true;
+
+    push(of_type(SDL_QUIT));
+    std::vector<bool> shown;
+    platterfall::run_frame_loop(
+        unseen_screen, sight, group, clock,
+        [&](const platterfall::Screen&, bool was) { shown.push_back(was); });
+
+    EXPECT_EQ(shown, std::vector<bool>{false}) << "the pass is still completed and observed";
+    EXPECT_EQ(still.updates, 1);
+    EXPECT_EQ(unseen_screen.fills + unseen_screen.draws + unseen_screen.presents, 0);
+    EXPECT_EQ(pending_events(), 0);
+}
+
+TEST_F(FramePass, WhatHidesTheWindowDuringAPassLeavesThatPassDrawn) {
+    const auto picture = solid_image({255, 255, 255, 255});
+    platterfall::SpriteGroup group;
+    group.add(std::make_unique<StillSprite>(picture, 10, 20));
+    NoticingScreen seen_screen;
+
+    push(window_event(SDL_WINDOWEVENT_MINIMIZED));
+    push(of_type(SDL_QUIT));
+    platterfall::run_frame_loop(seen_screen, sight, group, clock);
+
+    EXPECT_EQ(seen_screen.fills, 1);
+    EXPECT_EQ(seen_screen.draws, 1);
+    EXPECT_EQ(seen_screen.presents, 1);
+    EXPECT_FALSE(sight.seen()) << "the next pass would not be";
+}
+
+TEST_F(FramePass, ThePassSeenAgainShowsThePictureWhereTheUnseenPassesMovedIt) {
+    const auto picture = solid_image({255, 255, 255, 255}, 20);
+    platterfall::SpriteGroup group;
+    group.add(std::make_unique<FallingSprite>(picture, 30, 0));
+    // Drawn at 10 while seen; moved to 20 and 30 unseen; then seen again at 40, and stopped.
+    std::vector<bool> shown;
+    platterfall::run_frame_loop(screen(), sight, group, clock,
+                                [&](const platterfall::Screen&, bool was) {
+                                    shown.push_back(was);
+                                    watch.hidden_by_others = shown.size() == 1 || shown.size() == 2;
+                                    if (shown.size() == 3) {
+                                        push(of_type(SDL_QUIT));
+                                    }
+                                });
+
+    EXPECT_EQ(shown, (std::vector<bool>{true, false, false, true}));
+    EXPECT_EQ(pixel(30, 40), (Rgba{255, 255, 255, 255})) << "where four passes put it";
+    EXPECT_EQ(pixel(30, 59), (Rgba{255, 255, 255, 255}));
+    for (const int y : {10, 20, 30, 39, 60}) {
+        EXPECT_EQ(pixel(30, y), (Rgba{0, 0, 0, 255})) << "nothing left at row " << y;
+    }
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ class FullRedraw final : public platterfall::Screen {
         SDL_Rect where{at.x, at.y, image.width, image.height};
         ASSERT_EQ(SDL_BlitSurface(image.surface.get(), nullptr, pixels_.get(), &where), 0);
     }
-    void present() override {}
+    bool present() override { return true; }
     void notice(const SDL_WindowEvent&) override {}
     [[nodiscard]] std::string_view name() const override { return "full redraw"; }
 

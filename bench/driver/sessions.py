@@ -96,9 +96,9 @@ def start_headless_sway(width, height, runtime_dir, cores):
 
 
 def start_bus(env, folder):
-    """A session bus of its own in `folder`, as a desktop gives its programs, so that no D-Bus
-    library starts one that outlives the run (libdbus's autolaunch, where an X display is set);
-    returns it and `env` with its address."""
+    """A session bus of its own in `folder`, with the desktop portal started on it, as a desktop
+    gives its programs, so that no D-Bus library starts one that outlives the run (libdbus's
+    autolaunch, where an X display is set); returns it and `env` with its address."""
     socket = os.path.join(folder, "bus")
     address = f"unix:path={socket}"
     bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--nopidfile",
@@ -110,7 +110,15 @@ def start_bus(env, folder):
             bus.kill()
             sys.exit("could not start dbus-daemon")
         time.sleep(0.02)
-    return bus, dict(env, DBUS_SESSION_BUS_ADDRESS=address)
+    env = dict(env, DBUS_SESSION_BUS_ADDRESS=address)
+    # The desktop portal running, as in a login session (SDL 3 would otherwise start it and wait
+    # for it at the first start); refused at once where none is installed.
+    subprocess.run(["dbus-send", "--session", "--print-reply",
+                    "--dest=org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
+                    "org.freedesktop.portal.Settings.Read", "string:org.freedesktop.appearance",
+                    "string:color-scheme"], env=env, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, timeout=30)
+    return bus, env
 
 
 def wait_for_window_manager(env):
@@ -145,13 +153,6 @@ class Desktop:
         self.bus, env = start_bus(env, self.runtime_dir)
         self.env = env
         self.manager = None
-        # The desktop portal running, as in a login session (SDL 3 would otherwise start it and
-        # wait for it at the first start); refused at once where none is installed.
-        subprocess.run(["dbus-send", "--session", "--print-reply",
-                        "--dest=org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
-                        "org.freedesktop.portal.Settings.Read", "string:org.freedesktop.appearance",
-                        "string:color-scheme"], env=env, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL, timeout=30)
         if self.command:
             self.manager = subprocess.Popen(self.command, env=env, stdout=subprocess.DEVNULL,
                                             stderr=subprocess.DEVNULL)

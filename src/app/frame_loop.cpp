@@ -20,31 +20,38 @@ bool is_stop_event(const SDL_Event& event) {
     }
 }
 
-bool take_events(Screen& screen) {
+bool take_events(Screen& screen, Sight& sight) {
     bool stop = false;
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         if (event.type == SDL_WINDOWEVENT) {
             screen.notice(event.window);
+            sight.notice(event.window);
         }
         stop = is_stop_event(event) || stop;
     }
     return stop;
 }
 
-void run_frame_loop(Screen& screen, SpriteGroup& sushi_group, FrameClock& clock,
+void run_frame_loop(Screen& screen, Sight& sight, SpriteGroup& sushi_group, FrameClock& clock,
                     const FrameObserver& on_present) {
     bool running = true;
     while (running) {
-        screen.fill(BG_COLOR);
-        if (take_events(screen)) {
+        const bool seen = sight.seen();
+        if (seen) {
+            screen.fill(BG_COLOR);
+        }
+        if (take_events(screen, sight)) {
             running = false;
         }
         sushi_group.update();
-        sushi_group.draw(screen);
-        screen.present();
+        bool shown = false;
+        if (seen) {
+            sushi_group.draw(screen);
+            shown = screen.present();
+        }
         if (on_present) {
-            on_present(screen);
+            on_present(screen, shown);
         }
         clock.tick(FPS);
     }

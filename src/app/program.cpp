@@ -7,6 +7,7 @@
 #include "app/startup_watchdog.hpp"
 #include "media/display.hpp"
 #include "media/media_layer.hpp"
+#include "media/sight.hpp"
 #include "sprites/sprite_group.hpp"
 #include "sprites/sushi.hpp"
 #include "sprites/sushi_images.hpp"
@@ -33,11 +34,14 @@ void run_program(const FrameObserver& on_present) {
         sushi_group.add(std::make_unique<Sushi>(sushi_images));
     }
 
+    // The first pass ends the bounded start, whether or not anybody can see the window: it may
+    // have been shown on a workspace that nobody looks at.
     watchdog.expect("the first frame was not shown");
-    run_frame_loop(screen, sushi_group, clock, [&](const Screen& shown) {
+    Sight sight(display.watch.get());
+    run_frame_loop(screen, sight, sushi_group, clock, [&](const Screen& on, bool shown) {
         watchdog.done();
         if (on_present) {
-            on_present(shown);
+            on_present(on, shown);
         }
     });
 }

@@ -35,8 +35,9 @@ void RendererScreen::draw(const Image& image, SDL_Point at) {
     }
 }
 
-void RendererScreen::present() {
+bool RendererScreen::present() {
     SDL_RenderPresent(renderer_.get());
+    return true;
 }
 
 void RendererScreen::notice(const SDL_WindowEvent&) {}

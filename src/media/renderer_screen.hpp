@@ -13,7 +13,7 @@ class RendererScreen final : public Screen {
     Image make_image(SurfacePtr picture, const std::string& name) override;
     void fill(SDL_Color color) override;
     void draw(const Image& image, SDL_Point at) override;
-    void present() override;
+    bool present() override;
     void notice(const SDL_WindowEvent& event) override;
     [[nodiscard]] std::string_view name() const override { return "renderer"; }
 

@@ -29,8 +29,9 @@ class Screen {
     // Blends `image` over the screen with its top-left corner at `at`; what lies outside is cut.
     virtual void draw(const Image& image, SDL_Point at) = 0;
 
-    // Shows everything filled and drawn since the last present.
-    virtual void present() = 0;
+    // Shows everything filled and drawn since the last present; false where nothing could be
+    // shown (the window system was not ready for a picture).
+    virtual bool present() = 0;
 
     // Told of every window event of the pass, before the pass draws.
     virtual void notice(const SDL_WindowEvent& event) = 0;

@@ -14,6 +14,9 @@ class WindowWatch {
     virtual ~WindowWatch() = default;
     WindowWatch(const WindowWatch&) = delete;
     WindowWatch& operator=(const WindowWatch&) = delete;
+
+    // Whether the window system says that other windows hide all of the window now.
+    [[nodiscard]] virtual bool obscured() const = 0;
 };
 
 // Shows the full-screen `window` and returns once the window system has shown it, with what
@@ -29,7 +32,9 @@ class WindowWatch {
 // - where the shown window does not cover the display, the watch makes it do so with what the
 //   window manager honours: the full-screen state asked for again, then no decorations and the
 //   display's place and size, and only where nothing else works a window that no window manager
-//   manages, which then holds the keyboard and the pointer itself.
+//   manages, which then takes the keyboard focus itself;
+// - once it covers the display, the keyboard focus is asked for where the window manager left it
+//   elsewhere, and the watch goes on telling whether other windows hide it.
 std::unique_ptr<WindowWatch> show_window(SDL_Window& window);
 
 }  // namespace platterfall

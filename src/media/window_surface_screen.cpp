@@ -111,10 +111,10 @@ void WindowSurfaceScreen::draw(const Image& image, SDL_Point at) {
     }
 }
 
-void WindowSurfaceScreen::present() {
+bool WindowSurfaceScreen::present() {
     sent_.clear();
     if (!target_) {
-        return;
+        return false;
     }
     const bool whole = target_->fresh;
     if (whole) {
@@ -130,6 +130,7 @@ void WindowSurfaceScreen::present() {
         sent_.clear();
     }
     target_.reset();
+    return shown;
 }
 
 void WindowSurfaceScreen::notice(const SDL_WindowEvent& event) {

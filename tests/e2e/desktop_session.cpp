@@ -1,5 +1,6 @@
 #include "e2e/desktop_session.hpp"
 
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <ostream>
@@ -38,6 +39,20 @@ std::string hex_colour(const test_support::Rgba& c) {
 
 }  // namespace
 
+std::string runnable(const std::string& program, const fs::path& folder) {
+    const auto found = test_support::find_program(program);
+    if (!found || getxattr(found->c_str(), "security.capability", nullptr, 0) < 0) {
+        return program;
+    }
+    const fs::path copy = folder / found->filename();
+    fs::copy_file(*found, copy, fs::copy_options::overwrite_existing);
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+    return copy.string();
+}
+
 std::ostream& operator<<(std::ostream& out, const Desktop& desktop) {
     return out << desktop.name;
 }
@@ -52,6 +67,7 @@ const std::vector<Desktop>& desktops() {
         {"mutter", false, {"mutter", "--x11", "--replace"}},
         {"kwin", false, {"kwin_x11", "--replace"}},
         {"ratpoison", false, {"ratpoison"}},
+        {"herbstluftwm", false, {"herbstluftwm"}},
         {"sway", true, {"sway", "--config", "{config}"}},
         {"cage", true, {"cage", "--", "sleep", "infinity"}},
     };
@@ -69,7 +85,6 @@ std::optional<std::string> DesktopSession::missing_tools(const Desktop& desktop)
         return missing;
     }
     std::vector<std::string> tools{desktop.command.front(), "xsetroot"};
-    tools.emplace_back("dbus-send");
     if (desktop.wayland) {
         tools.emplace_back("setpriv");
     }
@@ -88,7 +103,6 @@ DesktopSession::DesktopSession(const Desktop& desktop, int width, int height)
     if (!painted.ending || painted.ending->exit_code != 0) {
         throw std::runtime_error("xsetroot failed: " + painted.err);
     }
-    start_portal();
     if (desktop_.wayland) {
         start_compositor();
     } else {
@@ -102,18 +116,6 @@ DesktopSession::~DesktopSession() {
     }
 }
 
-// A login session has its desktop portal running before the user starts anything; on a fresh
-// bus, SDL 3 would start it and wait for it, up to D-Bus's 25 s on Wayland. Where no portal is
-// installed, this is refused at once.
-void DesktopSession::start_portal() const {
-    test_support::run_to_end({"dbus-send", "--session", "--print-reply",
-                              "--dest=org.freedesktop.portal.Desktop",
-                              "/org/freedesktop/portal/desktop",
-                              "org.freedesktop.portal.Settings.Read",
-                              "string:org.freedesktop.appearance", "string:color-scheme"},
-                             client_options(), SETTLES_WITHIN);
-}
-
 std::vector<std::string> DesktopSession::desktop_command() const {
     std::vector<std::string> command = desktop_.command;
     for (auto& word : command) {
@@ -121,12 +123,31 @@ std::vector<std::string> DesktopSession::desktop_command() const {
             word = compositor_config().string();
         }
     }
+    return as_the_desktops_user(std::move(command));
+}
+
+std::vector<std::string> DesktopSession::as_the_desktops_user(
+    std::vector<std::string> command) const {
     if (desktop_.wayland && as_root()) {
         const std::string id = std::to_string(UNPRIVILEGED);
         command.insert(command.begin(), {"setpriv", "--reuid=" + id, "--regid=" + id,
                                          "--clear-groups"});
     }
     return command;
+}
+
+std::unique_ptr<test_support::ChildProcess> DesktopSession::start_desktop_client(
+    std::vector<std::string> argv) const {
+    auto options = client_options();
+    options.set_environment["HOME"] = home_.path().string();
+    if (desktop_.wayland) {
+        options.set_environment.erase("DISPLAY");
+        options.unset_environment = {"DISPLAY"};
+        options.set_environment["WAYLAND_DISPLAY"] = wayland_socket_;
+        options.set_environment["XDG_RUNTIME_DIR"] = compositor_runtime_.path().string();
+    }
+    return std::make_unique<test_support::ChildProcess>(as_the_desktops_user(std::move(argv)),
+                                                        options);
 }
 
 void DesktopSession::start_x11_desktop() {

@@ -11,9 +11,8 @@ namespace e2e {
 
 // A desktop as people run it, started in a private Xvfb: an X11 window manager, or a Wayland
 // compositor drawing in software (pixman) into a window of the Xvfb, where screenshots and
-// xdotool reach it as on X11. Each has the session's bus, with the desktop portal started on it,
-// as a login session has, and a home of its own, so that it starts with its default
-// configuration.
+// xdotool reach it as on X11. Each has the session's bus, and a home of its own, so that it starts
+// with its default configuration.
 struct Desktop {
     const char* name;
     bool wayland;
@@ -28,8 +27,14 @@ const Desktop& scaled_sway();
 
 std::ostream& operator<<(std::ostream& out, const Desktop& desktop);
 
-// twm, fvwm, fluxbox, i3, xfwm4, mutter, kwin and ratpoison on X11; sway and cage on Wayland.
+// twm, fvwm, fluxbox, i3, xfwm4, mutter, kwin, ratpoison and herbstluftwm on X11; sway and cage on
+// Wayland.
 const std::vector<Desktop>& desktops();
+
+// `program` itself, or, where it carries file capabilities (Debian gives slock and kwin_wayland
+// some), a copy without them in `folder`, which anyone may run: a kernel may refuse such a file
+// at exec (this machine's does), and they are not needed to run it in a test.
+std::string runnable(const std::string& program, const std::filesystem::path& folder);
 
 class DesktopSession final : public XSession {
   public:
@@ -52,11 +57,17 @@ class DesktopSession final : public XSession {
     [[nodiscard]] test_support::ChildProcess::Options program_options(
         const std::filesystem::path& working_directory) const override;
 
+    // Starts a program of the desktop's own (a screen locker, say) as the desktop's user runs
+    // it: an X client, or a Wayland client of the compositor, as the compositor's user.
+    [[nodiscard]] std::unique_ptr<test_support::ChildProcess> start_desktop_client(
+        std::vector<std::string> argv) const;
+
   private:
-    void start_portal() const;
     void start_x11_desktop();
     void start_compositor();
     [[nodiscard]] std::vector<std::string> desktop_command() const;
+    [[nodiscard]] std::vector<std::string> as_the_desktops_user(
+        std::vector<std::string> command) const;
     [[nodiscard]] std::filesystem::path compositor_config() const {
         return home_.path() / "compositor.conf";
     }

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <map>
 #include <sstream>
+#include <thread>
 #include <tuple>
 #include <utility>
 
@@ -67,6 +68,19 @@ class OnDesktop : public ::testing::TestWithParam<std::tuple<e2e::Desktop, Stop>
 };
 
 TEST_P(OnDesktop, TheWholeDisplayIsBlackWithPicturesFallingUntilItEnds) {
+    // On X11 another window has the keyboard focus just before the program's window is shown, as
+    // the window a person used last would have it: the program's window must still end with it.
+    std::unique_ptr<test_support::ChildProcess> focus_taker;
+    if (!session().on_wayland()) {
+        focus_taker = session().start_client({PLATTERFALL_FOCUS_TAKER});
+        ASSERT_TRUE(test_support::eventually(
+            [&] {
+                return !focus_taker->running() ||
+                       focus_taker->standard_output().find("ready\n") != std::string::npos;
+            },
+            10s))
+            << focus_taker->standard_error();
+    }
     auto program = session().start_program({program_.binary()}, elsewhere_.path());
 
     // Nothing but black and the pictures: no title bar, no border, no panel, none of the desktop.
@@ -104,6 +118,11 @@ TEST_P(OnDesktop, TheWholeDisplayIsBlackWithPicturesFallingUntilItEnds) {
         // Drawn anew where it was shown anew.
         EXPECT_TRUE(test_support::eventually(look, 5s))
             << foreign << " pixels of something else than the program's then";
+        // It holds no grab: a client that grabs as a screen locker does gets both.
+        std::this_thread::sleep_for(1s);
+        const auto grabbed = session().run({PLATTERFALL_GRAB_PROBE});
+        EXPECT_TRUE(grabbed.ending && grabbed.ending->exit_code == 0)
+            << "a second after the window covered the display: " << grabbed.out << grabbed.err;
     }
     EXPECT_TRUE(test_support::eventually(
         [&] {

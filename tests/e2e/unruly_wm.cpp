@@ -1,8 +1,9 @@
 // A window manager that honours nothing, for the cover watch's last resort, a window that no window
 // manager manages. It keeps every window it manages one pixel in from the screen's top-left
 // corner, smaller than the screen and with a border of one pixel, whatever the window asks (no
-// EWMH, no Motif hint, no request to move or resize is honoured), and it takes every click on the
-// screen for itself (a passive grab of every button on the root). It is slow to let a withdrawn
+// EWMH, no Motif hint, no request to move or resize is honoured), and it takes the clicks that
+// classic window managers take: on the bare root, and with Alt held anywhere (a passive grab of
+// every button with Mod1 on the root, for moving windows). It is slow to let a withdrawn
 // window go, and takes the keyboard from it: it hides the window, gives the keyboard to a window
 // of its own, and only then lets the window go (WM_STATE deleted); some time later it takes the
 // keyboard once more, as a window manager does that refocuses after a change. A helper of the
@@ -66,10 +67,12 @@ int main() {
         return 1;
     }
     const Window root = DefaultRootWindow(display);
-    XSelectInput(display, root, SubstructureRedirectMask | SubstructureNotifyMask);
-    // Every click on the screen is its own, for a menu of its own, as classic window managers
-    // bind the root: only a client's own grab of the pointer keeps them.
-    XGrabButton(display, AnyButton, AnyModifier, root, False, ButtonPressMask | ButtonReleaseMask,
+    // A click on the root itself is its own, for a menu of its own, and so is any click with Alt
+    // held, for moving a window, as classic window managers bind them.
+    XSelectInput(
+        display, root,
+        SubstructureRedirectMask | SubstructureNotifyMask | ButtonPressMask | ButtonReleaseMask);
+    XGrabButton(display, AnyButton, Mod1Mask, root, False, ButtonPressMask | ButtonReleaseMask,
                 GrabModeAsync, GrabModeAsync, None, None);
     // Where it puts the keyboard: a window of its own, which it does not manage.
     XSetWindowAttributes attributes{};

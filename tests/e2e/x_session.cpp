@@ -145,8 +145,8 @@ int foreign_pixels(const std::vector<test_support::Rgba>& shot, test_support::Rg
 }
 
 std::optional<std::string> XSession::missing_tools() {
-    std::vector<const char*> tools{"Xvfb",     "dbus-daemon", "xdotool", "import",
-                                   "xmessage", "xprop",       "xwininfo"};
+    std::vector<const char*> tools{"Xvfb",   "dbus-daemon", "dbus-send", "xdotool",
+                                   "import", "xmessage",    "xprop",     "xwininfo"};
     if (std::getenv("PLATTERFALL_E2E_WINDOW_MANAGER") != nullptr) {
         tools.push_back("openbox");
     }
@@ -219,8 +219,9 @@ XSession::XSession(int width, int height, int spare_width)
     throw std::runtime_error("could not start Xvfb");
 }
 
-// The session's bus, in its runtime directory; it ends with the session. No client of the
-// session is started before it, so none finds the bus address missing.
+// The session's bus, in its runtime directory, with the desktop portal started on it; it ends
+// with the session. No client of the session is started before it, so none finds the bus
+// address missing.
 void XSession::start_bus() {
     const fs::path socket = runtime_directory_.path() / "bus";
     const std::string address = "unix:path=" + socket.string();
@@ -233,6 +234,14 @@ void XSession::start_bus() {
         throw std::runtime_error("dbus-daemon did not start: " + bus_->standard_error());
     }
     bus_address_ = address;
+    // A login session has its desktop portal running before the user starts anything; on a
+    // fresh bus, SDL 3 would start it and wait for it, up to D-Bus's 25 s on Wayland. Where no
+    // portal is installed, this is refused at once.
+    test_support::run_to_end(
+        {"dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.portal.Desktop",
+         "/org/freedesktop/portal/desktop", "org.freedesktop.portal.Settings.Read",
+         "string:org.freedesktop.appearance", "string:color-scheme"},
+        client_options(), 30s);
 }
 
 // The window that the running window manager has named in _NET_SUPPORTING_WM_CHECK, if any.

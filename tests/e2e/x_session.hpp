@@ -36,7 +36,8 @@ void use_configured_sdl(test_support::ChildProcess::Options& options);
 void make_wayland_client(test_support::ChildProcess::Options& options, const std::string& socket);
 
 // A private Xvfb on a display number of its own, stopped when this goes, with a private
-// XDG_RUNTIME_DIR and a session bus of its own (dbus-daemon), as a desktop gives its programs:
+// XDG_RUNTIME_DIR and a session bus of its own (dbus-daemon) with the desktop portal started on
+// it, as a desktop gives its programs:
 // everything started in the session is given the bus, so that no D-Bus library starts one of its
 // own (libdbus's autolaunch), which would outlive the session. Its screen may be `spare_width`
 // pixels wider than what screenshots show, a place to keep the pointer out of sight.
@@ -51,8 +52,8 @@ class XSession {
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
 
-    // Empty when Xvfb, dbus-daemon, xdotool, ImageMagick's import or xmessage is missing;
-    // otherwise why not.
+    // Empty when Xvfb, D-Bus, xdotool, ImageMagick's import or xmessage is missing; otherwise why
+    // not.
     static std::optional<std::string> missing_tools();
 
     [[nodiscard]] const std::string& display() const { return display_; }

@@ -9,45 +9,11 @@
 #include <memory>
 #include <vector>
 
+#include "media/x11/properties.hpp"
+
 namespace platterfall::x11 {
 
 namespace {
-
-struct XFreer {
-    void operator()(void* data) const { XFree(data); }
-};
-
-Atom atom(::Display* display, const char* name) {
-    return XInternAtom(display, name, False);
-}
-
-// The atoms a window's property of atoms holds; none where it has none.
-std::vector<Atom> atoms_of(::Display* display, Window window, Atom property) {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    std::vector<Atom> atoms;
-    if (XGetWindowProperty(display, window, property, 0, 4096, False, XA_ATOM, &type, &format,
-                           &count, &after, &data) == Success &&
-        data != nullptr) {
-        const std::unique_ptr<unsigned char, XFreer> owned{data};
-        if (format == 32) {
-            const auto* held = reinterpret_cast<const Atom*>(data);
-            atoms.assign(held, held + count);
-        }
-    }
-    return atoms;
-}
-
-// Whether the window manager announces the EWMH full-screen state among what it supports.
-bool supports_full_screen_state(::Display* display) {
-    const auto supported =
-        atoms_of(display, DefaultRootWindow(display), atom(display, "_NET_SUPPORTED"));
-    return std::find(supported.begin(), supported.end(),
-                     atom(display, "_NET_WM_STATE_FULLSCREEN")) != supported.end();
-}
 
 void ask_for_full_screen_state(::Display* display, Window window) {
     constexpr long ADD = 1;
@@ -156,7 +122,7 @@ std::chrono::milliseconds patience_before(CoverStep step) {
 
 std::vector<CoverStep> cover_steps_for(::Display* display) {
     std::vector<CoverStep> steps;
-    if (supports_full_screen_state(display)) {
+    if (window_manager_supports(display, "_NET_WM_STATE_FULLSCREEN")) {
         steps.push_back(CoverStep::full_screen_state);
     }
     steps.insert(steps.end(), {CoverStep::undecorated, CoverStep::offset_undone});

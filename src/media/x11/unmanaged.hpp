@@ -4,15 +4,17 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <vector>
 
 namespace platterfall::x11 {
 
 // The last resort where no window manager makes the window cover the display: the window taken
 // from the window manager and shown where none manages it (override-redirect), over the whole of
-// `bounds`, without a border, on top; it is kept so for as long as it lives. Nobody gives such a
-// window the keyboard: it holds the keyboard and the pointer itself, by grabs on this connection
-// that go only with it, and hands what they catch to SDL: the keys as they came, on the window,
-// and the buttons and the wheel as SDL's own events.
+// `bounds`, without a border, on top of the window manager's windows but never over another
+// client's override-redirect window (a screen locker, a menu, a notification); it is kept so for
+// as long as it lives. Nobody gives such a window the keyboard: it takes the focus itself, and
+// takes it again when the window manager takes it away, a few times in a row at most. It holds
+// no grab, so that any other client's grab (a locker's) is granted.
 class UnmanagedWindow {
   public:
     // How long the window must have stayed as the window manager left it, not covering the
@@ -21,37 +23,47 @@ class UnmanagedWindow {
     // How long the window manager is given to let the withdrawn window go before it is shown
     // again all the same.
     static constexpr std::chrono::milliseconds RELEASE_WITHIN{1000};
-    // How often it is looked at while it is being set up; once it covers the display and holds
-    // both grabs, what the connection brings wakes it, and this is the longest it sleeps.
+    // How often it is looked at while it is being set up; once it covers the display, what the
+    // connection brings wakes it, and this is the longest it sleeps.
     static constexpr std::chrono::milliseconds LOOK_EVERY{10};
     static constexpr std::chrono::milliseconds KEPT_LOOK_EVERY{1000};
+    // A window manager that takes the focus more often than this, within FOCUS_FIGHT, keeps it:
+    // the window takes it again only once something else has changed (it is shown anew, or no
+    // longer hidden by other windows).
+    static constexpr int FOCUS_RETAKES = 3;
+    static constexpr std::chrono::milliseconds FOCUS_FIGHT{1000};
 
     // Withdraws `window` from the window manager, as ICCCM has it, on `own`, a connection of the
-    // caller's that lives longer than this.
+    // caller's that lives longer than this and has the window's structure, visibility and focus
+    // events selected.
     UnmanagedWindow(::Display* own, Window window, const SDL_Rect& bounds);
-    ~UnmanagedWindow();  // lets the grabs go
     UnmanagedWindow(const UnmanagedWindow&) = delete;
     UnmanagedWindow& operator=(const UnmanagedWindow&) = delete;
 
-    // Sees to the window once: shows it once the window manager has let it go, hands on what the
-    // grabs caught, puts it back mapped, covering and on top where it is not, and grabs the
-    // keyboard and the pointer where it does not hold them, trying again while another client
-    // holds one. Returns how long it may be left alone now.
+    // Told of every event of the window that the connection brings.
+    void take(const XEvent& event);
+
+    // Sees to the window once: shows it once the window manager has let it go, and puts it back
+    // mapped, covering and stacked as above where it is not, with the focus where it lost it.
+    // Returns how long it may be left alone now.
     std::chrono::milliseconds keep();
 
   private:
+    using Clock = std::chrono::steady_clock;
+
     [[nodiscard]] bool let_go() const;
     void show();
-    void take_events();
+    void restack();
+    void see_to_focus();
 
     ::Display* own_;
     Window window_;
     SDL_Rect bounds_;
-    std::chrono::steady_clock::time_point withdrawn_at_;
+    Clock::time_point withdrawn_at_;
     bool shown_ = false;
-    bool obscured_ = false;
-    bool keyboard_ = false;  // grabbed
-    bool pointer_ = false;   // grabbed
+    bool obscured_ = false;                   // other windows hide some of it
+    bool focus_moved_ = false;                // it may have lost the focus
+    std::vector<Clock::time_point> retaken_;  // when it last took the focus again, within a fight
 };
 
 }  // namespace platterfall::x11

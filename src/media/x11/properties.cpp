@@ -1,0 +1,39 @@
+#include "media/x11/properties.hpp"
+
+#include <X11/Xatom.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace platterfall::x11 {
+
+Atom atom(::Display* display, const char* name) {
+    return XInternAtom(display, name, False);
+}
+
+std::vector<Atom> atoms_of(::Display* display, Window window, Atom property) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::vector<Atom> atoms;
+    if (XGetWindowProperty(display, window, property, 0, 4096, False, XA_ATOM, &type, &format,
+                           &count, &after, &data) == Success &&
+        data != nullptr) {
+        const std::unique_ptr<unsigned char, XFreer> owned{data};
+        if (format == 32) {
+            const auto* held = reinterpret_cast<const Atom*>(data);
+            atoms.assign(held, held + count);
+        }
+    }
+    return atoms;
+}
+
+bool window_manager_supports(::Display* display, const char* name) {
+    const auto supported =
+        atoms_of(display, DefaultRootWindow(display), atom(display, "_NET_SUPPORTED"));
+    return std::find(supported.begin(), supported.end(), atom(display, name)) != supported.end();
+}
+
+}  // namespace platterfall::x11

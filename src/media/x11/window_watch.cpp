@@ -1,0 +1,178 @@
+#include "media/x11/window_watch.hpp"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "media/sdl_error.hpp"
+#include "media/x11/focus.hpp"
+#include "media/x11/window_system_errors.hpp"
+
+namespace platterfall::x11 {
+
+std::unique_ptr<Watch> Watch::open(const char* display_name, Window window,
+                                   const SDL_Rect& bounds) {
+    ::Display* own = XOpenDisplay(display_name);
+    if (own == nullptr) {
+        return nullptr;
+    }
+    return std::unique_ptr<Watch>(new Watch(own, window, bounds));
+}
+
+Watch::Watch(::Display* own, Window window, const SDL_Rect& bounds)
+    : own_(own), window_(window), bounds_(bounds) {
+    if (pipe(stop_.data()) != 0) {
+        XCloseDisplay(own_);
+        throw SdlError("pipe", std::strerror(errno));
+    }
+    tolerate_every_error_of(own_);
+    // Selected before the first map, so that the visibility the map gives is seen too.
+    XSelectInput(own_, window_, StructureNotifyMask | VisibilityChangeMask | FocusChangeMask);
+    XSync(own_, False);
+    thread_ = std::thread([this] { run(); });
+}
+
+Watch::~Watch() {
+    const char stop = 0;
+    [[maybe_unused]] const ssize_t written = write(stop_[1], &stop, 1);  // stays readable
+    thread_.join();
+    unmanaged_.reset();
+    tolerate_every_error_of(nullptr);
+    XCloseDisplay(own_);
+    close(stop_[0]);
+    close(stop_[1]);
+}
+
+void Watch::run() {
+    std::optional<Wait> wait = Wait{0};
+    while (!told_to_stop(wait)) {
+        take_events();
+        wait = look();
+    }
+}
+
+// Waits up to `wait` (for ever where there is none), less where the connection has events; true
+// once told to stop. Events that Xlib has already read count as come.
+bool Watch::told_to_stop(std::optional<Wait> wait) {
+    int timeout = wait ? static_cast<int>(wait->count()) : -1;
+    if (XPending(own_) > 0) {
+        timeout = 0;
+    }
+    std::array<pollfd, 2> ready{pollfd{stop_[0], POLLIN, 0},
+                                pollfd{ConnectionNumber(own_), POLLIN, 0}};
+    if (poll(ready.data(), ready.size(), timeout) < 0 && errno != EINTR) {
+        return true;
+    }
+    return (ready[0].revents & POLLIN) != 0;
+}
+
+void Watch::take_events() {
+    while (XPending(own_) > 0) {
+        XEvent event;
+        XNextEvent(own_, &event);
+        if (event.type == MapNotify && !mapped_) {
+            mapped_ = true;
+            shown_at_ = Clock::now();
+        } else if (event.type == VisibilityNotify) {
+            obscured_ = event.xvisibility.state == VisibilityFullyObscured;
+        }
+        if (unmanaged_) {
+            unmanaged_->take(event);
+        }
+    }
+}
+
+std::optional<Watch::Wait> Watch::look() {
+    if (unmanaged_) {
+        return unmanaged_->keep();
+    }
+    if (!mapped_) {
+        // Mapping a window that is mapped already does nothing, so a late request is harmless.
+        const auto now = Clock::now();
+        if (now - map_asked_at_ >= ASK_FOR_THE_MAP_EVERY) {
+            XMapWindow(own_, window_);
+            XFlush(own_);
+            map_asked_at_ = now;
+        }
+        return std::chrono::duration_cast<Wait>(ASK_FOR_THE_MAP_EVERY - (now - map_asked_at_));
+    }
+    if (covering_done_) {
+        return see_to_focus();
+    }
+    return cover();
+}
+
+// Once the window covers the display, the window manager has given the focus where it gives it.
+std::optional<Watch::Wait> Watch::see_to_focus() {
+    const auto now = Clock::now();
+    switch (focus_) {
+        case Focus::unknown:
+            if (has_focus(own_, window_)) {
+                focus_ = Focus::seen_to;
+                return std::nullopt;
+            }
+            ask_for_focus(own_, window_);
+            focus_ = Focus::asked_for;
+            focus_asked_at_ = now;
+            return FOCUS_GIVEN_WITHIN;
+        case Focus::asked_for:
+            if (now - focus_asked_at_ < FOCUS_GIVEN_WITHIN) {
+                return std::chrono::ceil<Wait>(FOCUS_GIVEN_WITHIN - (now - focus_asked_at_));
+            }
+            if (!has_focus(own_, window_)) {
+                take_focus(own_, window_);
+            }
+            focus_ = Focus::seen_to;
+            return std::nullopt;
+        case Focus::seen_to:
+            break;
+    }
+    return std::nullopt;
+}
+
+std::optional<Watch::Wait> Watch::cover() {
+    const auto now = Clock::now();
+    const Placement placement = placement_of(own_, window_);
+    if (covers(placement, bounds_)) {
+        if (covering_since_ == Clock::time_point{}) {
+            covering_since_ = now;
+        }
+        if (now - covering_since_ < STAYS_COVERING) {
+            return LOOK_EVERY;
+        }
+        covering_done_ = true;
+        return see_to_focus();
+    }
+    covering_since_ = {};
+    if (now - shown_at_ > GIVE_UP_AFTER) {
+        covering_done_ = true;
+        focus_ = Focus::seen_to;  // not shown as it should be: the window manager's to say
+        return std::nullopt;
+    }
+    if (placement != seen_ || changed_at_ == Clock::time_point{} || !placement.viewable) {
+        seen_ = placement;
+        changed_at_ = now;
+        return LOOK_EVERY;  // the window manager is at work, or has not shown it yet
+    }
+    if (!steps_) {
+        steps_ = cover_steps_for(own_);
+    }
+    if (next_ == steps_->size()) {
+        if (now - changed_at_ >= UnmanagedWindow::PATIENCE_BEFORE) {
+            unmanaged_ = std::make_unique<UnmanagedWindow>(own_, window_, bounds_);
+        }
+        return LOOK_EVERY;
+    }
+    const CoverStep step = (*steps_)[next_];
+    if (now - changed_at_ < patience_before(step)) {
+        return LOOK_EVERY;
+    }
+    take_cover_step(own_, window_, bounds_, step, placement);
+    ++next_;
+    changed_at_ = Clock::now();
+    return LOOK_EVERY;
+}
+
+}  // namespace platterfall::x11

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <SDL.h>
+#include <X11/Xlib.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "media/window_showing.hpp"
+#include "media/x11/cover.hpp"
+#include "media/x11/unmanaged.hpp"
+
+namespace platterfall::x11 {
+
+// Sees to SDL's window from before its first map for as long as it lives, on a connection and a
+// thread of its own, which sleep until the connection brings an event or the next look is due:
+// - until the window is mapped, asks for the map again every half second: a window manager that
+//   is just starting can lose the request, and SDL waits for the map with no bound;
+// - until it has covered the display's `bounds` for a while, takes the next, weaker cover step
+//   whenever the window manager has left it alone long enough, not covering them, and last takes
+//   the window from the window manager (UnmanagedWindow) and keeps it; where nothing of that
+//   comes to pass in GIVE_UP_AFTER, it takes no more steps;
+// - once the window covers them, asks once for the keyboard focus where it is elsewhere, and
+//   takes it where the window manager does not give it;
+// - tells whether other windows hide all of the window (VisibilityNotify).
+class Watch final : public WindowWatch {
+  public:
+    using Wait = std::chrono::milliseconds;
+    static constexpr Wait ASK_FOR_THE_MAP_EVERY{500};
+    static constexpr Wait LOOK_EVERY{10};
+    static constexpr auto GIVE_UP_AFTER = std::chrono::seconds(10);
+    // A window manager may move a window again soon after it covered the display, or give the
+    // focus to another window.
+    static constexpr Wait STAYS_COVERING{500};
+    // How long the window manager is given to answer the window's ask for the focus before the
+    // window takes it from the server: some refuse an application's ask by default (herbstluftwm
+    // takes only a pager's).
+    static constexpr Wait FOCUS_GIVEN_WITHIN{200};
+
+    // Nothing where no connection can be opened to `display_name`.
+    static std::unique_ptr<Watch> open(const char* display_name, Window window,
+                                       const SDL_Rect& bounds);
+    ~Watch() override;
+
+    [[nodiscard]] bool obscured() const override { return obscured_; }
+
+  private:
+    using Clock = std::chrono::steady_clock;
+
+    Watch(::Display* own, Window window, const SDL_Rect& bounds);
+    void run();
+    [[nodiscard]] bool told_to_stop(std::optional<Wait> wait);
+    void take_events();
+    std::optional<Wait> look();
+    std::optional<Wait> cover();
+    std::optional<Wait> see_to_focus();
+
+    ::Display* own_;
+    Window window_;
+    SDL_Rect bounds_;
+    std::array<int, 2> stop_{-1, -1};
+    std::atomic<bool> obscured_ = false;
+
+    // Read and written on the thread alone.
+    Clock::time_point map_asked_at_ = Clock::now();
+    bool mapped_ = false;  // once, by the window manager or the server
+    Clock::time_point shown_at_{};
+    bool covering_done_ = false;
+    enum class Focus { unknown, asked_for, seen_to } focus_ = Focus::unknown;
+    Clock::time_point focus_asked_at_{};
+    Placement seen_;
+    Clock::time_point changed_at_{};
+    Clock::time_point covering_since_{};
+    std::optional<std::vector<CoverStep>> steps_;  // those that apply here, found at once
+    std::size_t next_ = 0;
+    std::unique_ptr<UnmanagedWindow> unmanaged_;  // the last resort, once it is taken
+
+    std::thread thread_;  // last: it starts once everything it reads is there
+};
+
+}  // namespace platterfall::x11

@@ -151,9 +151,27 @@ class Locker : public ::testing::TestWithParam<Case> {
     std::unique_ptr<e2e::DesktopSession> session_;
 };
 
+// The commits of any Wayland surface that a program run with WAYLAND_DEBUG=client has logged.
+long commits_in(const std::string& log) {
+    long commits = 0;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        const auto request = line.find("-> wl_surface");
+        commits +=
+            request != std::string::npos && line.find(".commit()", request) != std::string::npos;
+    }
+    return commits;
+}
+
 TEST_P(Locker, LocksOverTheProgramWhichCoversTheDisplayAgainAfterTheUnlock) {
     const auto& [desktop, locker, stop] = GetParam();
-    auto program = session().start_program({program_.binary()}, elsewhere_.path());
+    // On Wayland what it sends the compositor is in libwayland's log of its requests.
+    auto options = session().program_options(elsewhere_.path());
+    if (session().on_wayland()) {
+        options.set_environment["WAYLAND_DEBUG"] = "client";
+    }
+    auto program = std::make_unique<test_support::ChildProcess>(
+        std::vector<std::string>{program_.binary()}, options);
     ASSERT_TRUE(
         test_support::eventually([&] { return !program->running() || program_covers(); }, 20s))
         << session().state();
@@ -195,6 +213,7 @@ TEST_P(Locker, LocksOverTheProgramWhichCoversTheDisplayAgainAfterTheUnlock) {
     // and in that second the program neither raises its window over all others nor draws into
     // it.
     const Recorded before = recorder ? recorded(*recorder) : Recorded{};
+    const long commits_before = commits_in(program->standard_error());
     for (const Stop input : {Stop::escape, Stop::click, Stop::wheel}) {
         session().run(xdotool_for(input));
     }
@@ -211,6 +230,8 @@ TEST_P(Locker, LocksOverTheProgramWhichCoversTheDisplayAgainAfterTheUnlock) {
         EXPECT_EQ(during.raises, before.raises) << "the window was raised under the lock";
         EXPECT_EQ(during.pictures, before.pictures) << "pictures were drawn that nobody saw";
     }
+    EXPECT_EQ(commits_in(program->standard_error()), commits_before)
+        << "pictures were committed that nobody saw";
     ASSERT_TRUE(locked->running()) << locker->name << " ended: " << locked->standard_error();
 
     // Unlocked, the program covers the display again within a second, and a stop ends it.

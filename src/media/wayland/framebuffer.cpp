@@ -64,6 +64,11 @@ const wl_registry_listener WaylandFramebuffer::REGISTRY_LISTENER{
     .global_remove = [](void*, wl_registry*, std::uint32_t) {},
 };
 
+const wl_callback_listener WaylandFramebuffer::FRAME_LISTENER{
+    .done = [](void* data, wl_callback*,
+               std::uint32_t) { static_cast<WaylandFramebuffer*>(data)->frame_.reset(); },
+};
+
 const wl_shm_listener WaylandFramebuffer::SHM_LISTENER{
     .format =
         [](void* data, wl_shm*, std::uint32_t format) {
@@ -180,24 +185,24 @@ void WaylandFramebuffer::lay_out(SDL_Point pixels) {
     wl_surface_set_opaque_region(surface_.get(), opaque.get());
 
     retired_ = std::move(buffers_);
+    buffers_.clear();
     laid_out_ = pixels;
     stale_ = false;
 }
 
 std::optional<std::size_t> WaylandFramebuffer::free_buffer() const {
     for (std::size_t i = 0; i < buffers_.size(); ++i) {
-        if (buffers_[i] && !buffers_[i]->held()) {
+        if (!buffers_[i]->held()) {
             return i;
         }
     }
     return std::nullopt;
 }
 
-void WaylandFramebuffer::wait_for_release() {
-    const auto give_up = std::chrono::steady_clock::now() + RELEASE_WAIT;
-    while (!free_buffer()) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            give_up - std::chrono::steady_clock::now());
+template <typename Done>
+void WaylandFramebuffer::wait_until(Clock::time_point until, Done done) {
+    while (!done()) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
         if (left.count() <= 0) {
             return;
         }
@@ -205,28 +210,39 @@ void WaylandFramebuffer::wait_for_release() {
     }
 }
 
+// The last commit's picture has been shown, as its frame callback says, and the compositor takes
+// the next; or it waits too long to say so.
+bool WaylandFramebuffer::ready_for_a_picture() {
+    if (!frame_) {
+        return true;
+    }
+    wait_until(committed_at_ + FRAME_WAIT, [this] { return !frame_; });
+    return !frame_ || Clock::now() - committed_at_ >= DRAWN_ANYWAY_AFTER;
+}
+
 std::optional<Framebuffer::Target> WaylandFramebuffer::begin_pass() {
     take_events(0);
+    if (!ready_for_a_picture()) {
+        return std::nullopt;  // nobody can see it
+    }
     if (stale_) {
         lay_out(size_in_pixels());
     }
-    const bool all_made = std::all_of(buffers_.begin(), buffers_.end(),
-                                      [](const auto& buffer) { return buffer != nullptr; });
-    if (all_made && !free_buffer()) {
-        // The compositor lets go of the buffer before the one it shows once it has shown that.
-        wait_for_release();
-    }
     bool fresh = false;
     std::optional<std::size_t> chosen = free_buffer();
-    if (!chosen) {
-        const auto empty = std::find(buffers_.begin(), buffers_.end(), nullptr);
-        if (empty == buffers_.end()) {
-            return std::nullopt;  // the compositor is slow to show a frame: this pass is not shown
-        }
-        *empty =
-            std::make_unique<ShmBuffer>(*shm_, laid_out_.x, laid_out_.y, ShmBuffer::Access::drawn);
-        chosen = static_cast<std::size_t>(empty - buffers_.begin());
+    if (!chosen && buffers_.size() < MOST_BUFFERS) {
+        buffers_.push_back(
+            std::make_unique<ShmBuffer>(*shm_, laid_out_.x, laid_out_.y, ShmBuffer::Access::drawn));
+        chosen = buffers_.size() - 1;
         fresh = true;
+    }
+    if (!chosen) {
+        // The compositor lets go of the buffer before the one it shows once it has shown that.
+        wait_until(Clock::now() + RELEASE_WAIT, [this] { return free_buffer().has_value(); });
+        chosen = free_buffer();
+        if (!chosen) {
+            return std::nullopt;  // the compositor holds every buffer: this pass is not shown
+        }
     }
     current_ = *chosen;
     return Target{buffers_[current_]->pixels(), current_, fresh};
@@ -237,6 +253,8 @@ bool WaylandFramebuffer::show(const std::vector<SDL_Rect>& changed, bool whole) 
         return false;
     }
     ShmBuffer& buffer = *buffers_[current_];
+    frame_.reset(wl_surface_frame(surface_.get()));
+    wl_callback_add_listener(frame_.get(), &FRAME_LISTENER, this);
     wl_surface_attach(surface_.get(), buffer.buffer(), 0, 0);
     if (whole) {
         wl_surface_damage_buffer(surface_.get(), 0, 0, buffer.width(), buffer.height());
@@ -246,10 +264,9 @@ bool WaylandFramebuffer::show(const std::vector<SDL_Rect>& changed, bool whole) 
         }
     }
     wl_surface_commit(surface_.get());
+    committed_at_ = Clock::now();
     buffer.hand_over();
-    for (auto& old : retired_) {
-        old.reset();
-    }
+    retired_.clear();
     if (wl_display_flush(&display_) < 0 && errno != EAGAIN) {
         fail("wl_display_flush", display_);
     }

@@ -2,14 +2,14 @@
 
 #include <SDL.h>
 
-#include <array>
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "media/framebuffer.hpp"
-#include "media/wayland/shm_buffer.hpp"
 #include "media/wayland/outputs.hpp"
+#include "media/wayland/shm_buffer.hpp"
 
 namespace platterfall {
 
@@ -19,15 +19,27 @@ namespace platterfall {
 // the window changes size, so the compositor repaints no more than what this framebuffer says
 // has changed. SDL's surface holds one black buffer, never drawn, so that SDL still has the
 // pointer over the whole window and the keyboard focus, and tracks its outputs and state.
+//
+// A pass draws when the compositor is ready for the next picture: once the frame callback of the
+// last commit has come, which is when the compositor has shown that commit's picture and will
+// show the next. Until then a pass waits for it, up to FRAME_WAIT after that commit; past that,
+// nobody can see the surface (a compositor sends no frame callbacks to a surface it does not
+// show), and passes draw nothing until the callback comes, or until DRAWN_ANYWAY_AFTER, for a
+// compositor that would never send one.
 class WaylandFramebuffer final : public Framebuffer {
   public:
-    // Two buffers in turn: the compositor holds the one it shows and, until it has shown the
-    // next, the one before. Where it is slow to show the next, a third buffer would only be
-    // drawn for it to drop: that pass is not shown instead.
-    static constexpr std::size_t BUFFERS = 2;
-    // How long a pass waits for the compositor to let go of a buffer before it gives up its frame:
-    // half a pass, so that the pace is kept.
+    // Buffers in turn: the compositor holds the one it shows and, until it has shown the next,
+    // the one before; some hold them longer. A pass that finds none let go gets one more, up to
+    // MOST_BUFFERS, rather than leave out its picture: a compositor that is slow to let go then
+    // costs memory, not pictures.
+    static constexpr std::size_t MOST_BUFFERS = 4;
+    // How long a pass waits for the compositor to let go of a buffer, where it holds all
+    // MOST_BUFFERS, before it gives up its picture: half a pass, so that the pace is kept.
     static constexpr std::chrono::milliseconds RELEASE_WAIT{8};
+    // Longer than a repaint of the slowest output a person looks at, and short enough that the
+    // picture is back at once when the surface can be seen again.
+    static constexpr std::chrono::milliseconds FRAME_WAIT{50};
+    static constexpr std::chrono::seconds DRAWN_ANYWAY_AFTER{5};
 
     // For `window`, on `display`, over its `surface` (SDL's); nothing where the compositor lacks
     // shared memory in XRGB8888 or subsurfaces.
@@ -43,15 +55,21 @@ class WaylandFramebuffer final : public Framebuffer {
     // Binds the globals it needs and learns what they offer; open() decides whether it serves.
     WaylandFramebuffer(SDL_Window& window, wl_display& display, wl_surface& surface);
 
+    using Clock = std::chrono::steady_clock;
+
     // Dispatches what the compositor sent, waiting up to `wait_ms` for something to come.
     void take_events(int wait_ms);
+    // Dispatches until `done` holds or `until` has passed.
+    template <typename Done>
+    void wait_until(Clock::time_point until, Done done);
+    [[nodiscard]] bool ready_for_a_picture();
     [[nodiscard]] std::optional<std::size_t> free_buffer() const;
-    void wait_for_release();
     [[nodiscard]] SDL_Point size_in_pixels() const;
     void lay_out(SDL_Point pixels);
 
     static const wl_registry_listener REGISTRY_LISTENER;
     static const wl_shm_listener SHM_LISTENER;
+    static const wl_callback_listener FRAME_LISTENER;
 
     SDL_Window& window_;
     wl_display& display_;  // SDL's
@@ -71,10 +89,12 @@ class WaylandFramebuffer final : public Framebuffer {
     WaylandPtr<wl_subsurface> subsurface_;
     WaylandPtr<wp_viewport> viewport_;
     std::unique_ptr<ShmBuffer> black_;  // on SDL's surface
-    std::array<std::unique_ptr<ShmBuffer>, BUFFERS> buffers_;
+    std::vector<std::unique_ptr<ShmBuffer>> buffers_;
     // Of the size before: kept until one of the new size is shown.
-    std::array<std::unique_ptr<ShmBuffer>, BUFFERS> retired_;
+    std::vector<std::unique_ptr<ShmBuffer>> retired_;
     std::size_t current_ = 0;  // this pass's
+    WaylandPtr<wl_callback> frame_;  // the last commit's, until it is done
+    Clock::time_point committed_at_{};
     SDL_Point laid_out_{};     // the size in pixels the buffers have
     bool stale_ = true;        // the window changed size: buffers of the new size are needed
 };

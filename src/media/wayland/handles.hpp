@@ -24,6 +24,7 @@ struct WaylandDeleter {
     void operator()(wl_surface* surface) const { wl_surface_destroy(surface); }
     void operator()(wl_subsurface* subsurface) const { wl_subsurface_destroy(subsurface); }
     void operator()(wl_region* region) const { wl_region_destroy(region); }
+    void operator()(wl_callback* callback) const { wl_callback_destroy(callback); }
     void operator()(wl_output* output) const {
         if (wl_output_get_version(output) >= WL_OUTPUT_RELEASE_SINCE_VERSION) {
             wl_output_release(output);

@@ -106,7 +106,7 @@ class NoticingScreen final : public platterfall::Screen {
 // What the window system says of the window, as a test sets it.
 class SaidWatch final : public platterfall::WindowWatch {
   public:
-    [[nodiscard]] bool obscured() const override { return hidden_by_others; }
+    [[nodiscard]] bool unseen() const override { return hidden_by_others; }
     bool hidden_by_others = false;
 };
 

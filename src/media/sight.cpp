@@ -20,7 +20,7 @@ void Sight::notice(const SDL_WindowEvent& event) {
 }
 
 bool Sight::seen() const {
-    return !hidden_ && (watch_ == nullptr || !watch_->obscured());
+    return !hidden_ && (watch_ == nullptr || !watch_->unseen());
 }
 
 }  // namespace platterfall

@@ -7,9 +7,9 @@
 namespace platterfall {
 
 // Whether anybody can see the window: not while SDL says it is hidden or minimized (on every
-// system; on X11 also when it is on another workspace, which unmaps it), nor while the window
-// system says that other windows hide all of it (the watch's word, where there is one: X11
-// without a compositing window manager). It is seen until told otherwise.
+// system), nor while the window system says nobody can see it (the watch's word, where there is
+// one: on X11, its frame hidden on another workspace, or other windows over all of it where the
+// window manager does not composite). It is seen until told otherwise.
 class Sight {
   public:
     explicit Sight(const WindowWatch* watch) : watch_(watch) {}

@@ -15,8 +15,10 @@ class WindowWatch {
     WindowWatch(const WindowWatch&) = delete;
     WindowWatch& operator=(const WindowWatch&) = delete;
 
-    // Whether the window system says that other windows hide all of the window now.
-    [[nodiscard]] virtual bool obscured() const = 0;
+    // Whether the window system says that nobody can see the window now: other windows hide all
+    // of it, or it is not shown at all (a window manager that shows another workspace hides the
+    // frame around it, and may leave the window itself mapped).
+    [[nodiscard]] virtual bool unseen() const = 0;
 };
 
 // Shows the full-screen `window` and returns once the window system has shown it, with what

@@ -70,6 +70,15 @@ const std::vector<Desktop>& desktops() {
         {"herbstluftwm", false, {"herbstluftwm"}},
         {"sway", true, {"sway", "--config", "{config}"}},
         {"cage", true, {"cage", "--", "sleep", "infinity"}},
+        // KDE Plasma's own compositor, drawing with QPainter in its windowed X11 mode.
+        {"kwin_wayland",
+         true,
+         {"kwin_wayland", "--x11-display", "{display}", "--socket", "wayland-desktop", "--width",
+          "{width}", "--height", "{height}", "--no-lockscreen", "--no-global-shortcuts"},
+         nullptr,
+         1,
+         false,
+         {{"KWIN_COMPOSE", "Q"}}},
     };
     return all;
 }
@@ -118,17 +127,22 @@ DesktopSession::~DesktopSession() {
 
 std::vector<std::string> DesktopSession::desktop_command() const {
     std::vector<std::string> command = desktop_.command;
+    const std::map<std::string, std::string> stands_for{{"{config}", compositor_config().string()},
+                                                        {"{display}", display()},
+                                                        {"{width}", std::to_string(width())},
+                                                        {"{height}", std::to_string(height())}};
     for (auto& word : command) {
-        if (word == "{config}") {
-            word = compositor_config().string();
+        if (const auto found = stands_for.find(word); found != stands_for.end()) {
+            word = found->second;
         }
     }
+    command.front() = runnable(command.front(), copies_.path());
     return as_the_desktops_user(std::move(command));
 }
 
 std::vector<std::string> DesktopSession::as_the_desktops_user(
     std::vector<std::string> command) const {
-    if (desktop_.wayland && as_root()) {
+    if (desktop_.wayland && desktop_.refuses_root && as_root()) {
         const std::string id = std::to_string(UNPRIVILEGED);
         command.insert(command.begin(), {"setpriv", "--reuid=" + id, "--regid=" + id,
                                          "--clear-groups"});
@@ -145,6 +159,13 @@ std::unique_ptr<test_support::ChildProcess> DesktopSession::start_desktop_client
         options.unset_environment = {"DISPLAY"};
         options.set_environment["WAYLAND_DISPLAY"] = wayland_socket_;
         options.set_environment["XDG_RUNTIME_DIR"] = compositor_runtime_.path().string();
+        // sway's control socket, for swaymsg.
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(compositor_runtime_.path(), error)) {
+            if (entry.path().filename().string().starts_with("sway-ipc.")) {
+                options.set_environment["SWAYSOCK"] = entry.path().string();
+            }
+        }
     }
     return std::make_unique<test_support::ChildProcess>(as_the_desktops_user(std::move(argv)),
                                                         options);
@@ -181,8 +202,13 @@ void DesktopSession::start_x11_desktop() {
 // Nested on its X11 backend: its output is a window of the Xvfb, whose keyboard is the seat's
 // for the whole session, as a real one would be.
 void DesktopSession::start_compositor() {
-    hand_to_unprivileged(home_.path());
-    hand_to_unprivileged(compositor_runtime_.path());
+    if (desktop_.refuses_root) {
+        hand_to_unprivileged(home_.path());
+        hand_to_unprivileged(compositor_runtime_.path());
+    } else {
+        fs::permissions(compositor_runtime_.path(), fs::perms::owner_all,
+                        fs::perm_options::replace);
+    }
     std::ostringstream config;
     config << "xwayland disable\n"
            << "output * mode " << width() << "x" << height() << " position 0 0 scale "
@@ -195,6 +221,9 @@ void DesktopSession::start_compositor() {
     options.set_environment["WLR_BACKENDS"] = "x11";
     options.set_environment["WLR_RENDERER"] = "pixman";
     options.set_environment["WLR_X11_OUTPUTS"] = "1";
+    for (const auto& [name, value] : desktop_.environment) {
+        options.set_environment[name] = value;
+    }
     // The session's bus goes with the rest: as nobody, the compositor cannot use it, and no
     // D-Bus library of its own then starts one.
     options.unset_environment = {"WAYLAND_DISPLAY", "WAYLAND_SOCKET"};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,9 +17,13 @@ namespace e2e {
 struct Desktop {
     const char* name;
     bool wayland;
-    std::vector<std::string> command;  // "{config}" stands for the compositor's configuration file
+    // "{config}" stands for the compositor's configuration file, "{display}" for the X display it
+    // is nested in, "{width}" and "{height}" for the screen's size.
+    std::vector<std::string> command;
     const char* passing_window = nullptr;  // shown for a while after the start (a banner): gone first
     int scale = 1;                         // of a configured compositor's output
+    bool refuses_root = true;              // a wlroots compositor's: as root it runs as nobody
+    std::map<std::string, std::string> environment{};  // the compositor's own settings
 };
 
 // sway with its output at scale 2, where a program may draw more pixels than the output has
@@ -27,8 +32,8 @@ const Desktop& scaled_sway();
 
 std::ostream& operator<<(std::ostream& out, const Desktop& desktop);
 
-// twm, fvwm, fluxbox, i3, xfwm4, mutter, kwin, ratpoison and herbstluftwm on X11; sway and cage on
-// Wayland.
+// twm, fvwm, fluxbox, i3, xfwm4, mutter, kwin, ratpoison and herbstluftwm on X11; sway, cage and
+// kwin on Wayland.
 const std::vector<Desktop>& desktops();
 
 // `program` itself, or, where it carries file capabilities (Debian gives slock and kwin_wayland
@@ -74,6 +79,7 @@ class DesktopSession final : public XSession {
 
     Desktop desktop_;
     test_support::TempDir home_;
+    test_support::TempDir copies_;              // of programs that carry file capabilities
     test_support::TempDir compositor_runtime_;  // the compositor's own, as its user's
     std::string wayland_socket_;
     std::unique_ptr<test_support::ChildProcess> running_;

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <csignal>
-#include <cstdio>
 #include <sstream>
 
 #include "e2e/desktop_session.hpp"
 #include "e2e/program_copy.hpp"
+#include "e2e/sent_pictures.hpp"
 
 namespace {
 
@@ -79,25 +79,6 @@ std::ostream& operator<<(std::ostream& out, const Case& c) {
     return out << c.desktop->name << "_" << c.locker->name << "_" << c.stop;
 }
 
-// What platterfall_request_recorder has counted so far.
-struct Recorded {
-    bool ready = false;
-    long pictures = 0;
-    long raises = 0;
-};
-
-Recorded recorded(const test_support::ChildProcess& recorder) {
-    Recorded counts;
-    std::string said = recorder.standard_output();
-    said.erase(said.find_last_of('\n') + 1);  // a line it is still writing is left out
-    std::istringstream lines(said);
-    for (std::string line; std::getline(lines, line);) {
-        counts.ready = counts.ready || line == "ready";
-        std::sscanf(line.c_str(), "pictures %ld raises %ld", &counts.pictures, &counts.raises);
-    }
-    return counts;
-}
-
 // Pixels that are not `colour`, or -1 where no screenshot could be taken.
 int other_than(const std::vector<Rgba>& shot, Rgba colour) {
     int other = 0;
@@ -151,18 +132,6 @@ class Locker : public ::testing::TestWithParam<Case> {
     std::unique_ptr<e2e::DesktopSession> session_;
 };
 
-// The commits of any Wayland surface that a program run with WAYLAND_DEBUG=client has logged.
-long commits_in(const std::string& log) {
-    long commits = 0;
-    std::istringstream lines(log);
-    for (std::string line; std::getline(lines, line);) {
-        const auto request = line.find("-> wl_surface");
-        commits +=
-            request != std::string::npos && line.find(".commit()", request) != std::string::npos;
-    }
-    return commits;
-}
-
 TEST_P(Locker, LocksOverTheProgramWhichCoversTheDisplayAgainAfterTheUnlock) {
     const auto& [desktop, locker, stop] = GetParam();
     // On Wayland what it sends the compositor is in libwayland's log of its requests.
@@ -183,7 +152,7 @@ TEST_P(Locker, LocksOverTheProgramWhichCoversTheDisplayAgainAfterTheUnlock) {
         const auto windows = session().windows_named("Platterfall", program->pid());
         ASSERT_EQ(windows.size(), 1U);
         recorder = session().start_client({PLATTERFALL_REQUEST_RECORDER, windows.front()});
-        ASSERT_TRUE(test_support::eventually([&] { return recorded(*recorder).ready; }, 10s))
+        ASSERT_TRUE(test_support::eventually([&] { return e2e::recorded(*recorder).ready; }, 10s))
             << recorder->standard_error();
     }
 
@@ -212,8 +181,8 @@ TEST_P(Locker, LocksOverTheProgramWhichCoversTheDisplayAgainAfterTheUnlock) {
     // its next pass. And the locker stays on top: nothing of the program's shows for a second,
     // and in that second the program neither raises its window over all others nor draws into
     // it.
-    const Recorded before = recorder ? recorded(*recorder) : Recorded{};
-    const long commits_before = commits_in(program->standard_error());
+    const e2e::Recorded before = recorder ? e2e::recorded(*recorder) : e2e::Recorded{};
+    const long commits_before = e2e::commits_in(program->standard_error());
     for (const Stop input : {Stop::escape, Stop::click, Stop::wheel}) {
         session().run(xdotool_for(input));
     }
@@ -226,11 +195,11 @@ TEST_P(Locker, LocksOverTheProgramWhichCoversTheDisplayAgainAfterTheUnlock) {
     EXPECT_TRUE(program->running()) << "a stop reached the program under the locker";
     EXPECT_EQ(pictures_seen, 0) << "the program's pictures showed over " << locker->name;
     if (recorder) {
-        const Recorded during = recorded(*recorder);
+        const e2e::Recorded during = e2e::recorded(*recorder);
         EXPECT_EQ(during.raises, before.raises) << "the window was raised under the lock";
         EXPECT_EQ(during.pictures, before.pictures) << "pictures were drawn that nobody saw";
     }
-    EXPECT_EQ(commits_in(program->standard_error()), commits_before)
+    EXPECT_EQ(e2e::commits_in(program->standard_error()), commits_before)
         << "pictures were committed that nobody saw";
     ASSERT_TRUE(locked->running()) << locker->name << " ended: " << locked->standard_error();
 

@@ -30,6 +30,7 @@ Watch::Watch(::Display* own, Window window, const SDL_Rect& bounds)
     tolerate_every_error_of(own_);
     // Selected before the first map, so that the visibility the map gives is seen too.
     XSelectInput(own_, window_, StructureNotifyMask | VisibilityChangeMask | FocusChangeMask);
+    follow_frame();
     XSync(own_, False);
     thread_ = std::thread([this] { run(); });
 }
@@ -69,19 +70,67 @@ bool Watch::told_to_stop(std::optional<Wait> wait) {
 }
 
 void Watch::take_events() {
+    bool shown_or_hidden = false;
     while (XPending(own_) > 0) {
         XEvent event;
         XNextEvent(own_, &event);
-        if (event.type == MapNotify && !mapped_) {
-            mapped_ = true;
-            shown_at_ = Clock::now();
-        } else if (event.type == VisibilityNotify) {
-            obscured_ = event.xvisibility.state == VisibilityFullyObscured;
+        switch (event.type) {
+            case MapNotify:
+                if (!mapped_) {
+                    mapped_ = true;
+                    shown_at_ = Clock::now();
+                }
+                shown_or_hidden = true;
+                break;
+            case UnmapNotify:
+                shown_or_hidden = true;
+                break;
+            case ReparentNotify:
+                follow_frame();
+                shown_or_hidden = true;
+                break;
+            case VisibilityNotify:
+                obscured_ = event.xvisibility.state == VisibilityFullyObscured;
+                break;
+            default:
+                break;
         }
-        if (unmanaged_) {
+        if (unmanaged_ && event.xany.window == window_) {
             unmanaged_->take(event);
         }
     }
+    if (shown_or_hidden) {
+        XWindowAttributes attributes{};
+        viewable_ = XGetWindowAttributes(own_, window_, &attributes) != 0 &&
+                    attributes.map_state == IsViewable;
+    }
+}
+
+// The frame a window manager put the window into is shown and hidden in its stead: its map and
+// unmap are watched too.
+void Watch::follow_frame() {
+    Window top = window_;
+    for (Window at = window_;;) {
+        Window root = None;
+        Window parent = None;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(own_, at, &root, &parent, &children, &count) == 0) {
+            return;
+        }
+        if (children != nullptr) {
+            XFree(children);
+        }
+        if (parent == root || parent == None) {
+            top = at;
+            break;
+        }
+        at = parent;
+    }
+    if (top != frame_ && top != window_) {
+        XSelectInput(own_, top, StructureNotifyMask);
+    }
+    frame_ = top;
 }
 
 std::optional<Watch::Wait> Watch::look() {

@@ -28,7 +28,8 @@ namespace platterfall::x11 {
 //   comes to pass in GIVE_UP_AFTER, it takes no more steps;
 // - once the window covers them, asks once for the keyboard focus where it is elsewhere, and
 //   takes it where the window manager does not give it;
-// - tells whether other windows hide all of the window (VisibilityNotify).
+// - tells whether nobody can see the window: where it is not viewable (its frame, or the window,
+//   unmapped, as on another workspace), or other windows hide all of it (VisibilityNotify).
 class Watch final : public WindowWatch {
   public:
     using Wait = std::chrono::milliseconds;
@@ -48,7 +49,7 @@ class Watch final : public WindowWatch {
                                        const SDL_Rect& bounds);
     ~Watch() override;
 
-    [[nodiscard]] bool obscured() const override { return obscured_; }
+    [[nodiscard]] bool unseen() const override { return !viewable_ || obscured_; }
 
   private:
     using Clock = std::chrono::steady_clock;
@@ -57,6 +58,7 @@ class Watch final : public WindowWatch {
     void run();
     [[nodiscard]] bool told_to_stop(std::optional<Wait> wait);
     void take_events();
+    void follow_frame();
     std::optional<Wait> look();
     std::optional<Wait> cover();
     std::optional<Wait> see_to_focus();
@@ -65,9 +67,11 @@ class Watch final : public WindowWatch {
     Window window_;
     SDL_Rect bounds_;
     std::array<int, 2> stop_{-1, -1};
-    std::atomic<bool> obscured_ = false;
+    std::atomic<bool> viewable_ = true;   // until the window system says otherwise
+    std::atomic<bool> obscured_ = false;  // by other windows, all of it
 
     // Read and written on the thread alone.
+    Window frame_ = None;  // the window's top-level ancestor, where a window manager framed it
     Clock::time_point map_asked_at_ = Clock::now();
     bool mapped_ = false;  // once, by the window manager or the server
     Clock::time_point shown_at_{};

@@ -11,7 +11,7 @@ import time
 
 from . import settings
 from .pictures import draw
-from .sessions import pinned, start_bus, start_headless_sway, start_weston, start_x
+from .sessions import pinned, start_bus, start_headless_sway, start_kwin, start_weston, start_x
 
 # (display, cores, width, height, variants alternated in that session)
 SETUPS = [(display, cores, width, height,
@@ -25,6 +25,8 @@ WAYLAND_VARIANTS = ["program", "renderer"] + (
 SETUPS += [("weston", cores, width, height, WAYLAND_VARIANTS)
            for cores in ("all", "2") for width, height in ((1920, 1080), (3840, 2160))]
 SETUPS.append(("sway", "all", 1920, 1080, WAYLAND_VARIANTS))
+# kwin as a Wayland compositor (KDE Plasma's), QPainter, nested in an Xvfb.
+SETUPS.append(("kwin", "all", 1920, 1080, WAYLAND_VARIANTS))
 if settings.WINDOWS_BENCH:
     SETUPS.append(("Wine", "all", 1920, 1080, ["program", "floor"]))
 ROUNDS = 3
@@ -96,8 +98,9 @@ def measure_passes(pictures):
     results = {}
     screens = {}
     for display, cores, width, height, variants in SETUPS:
-        if display == "sway" and not shutil.which("sway"):
-            print("sway is not installed: its rows are left out", file=sys.stderr)
+        tool = {"sway": "sway", "kwin": "kwin_wayland"}.get(display)
+        if tool and not shutil.which(tool):
+            print(f"{tool} is not installed: its rows are left out", file=sys.stderr)
             continue
         server, bus, env, pids = None, None, None, []
         runtime_dir = tempfile.mkdtemp(prefix="platterfall-bench-")
@@ -115,6 +118,9 @@ def measure_passes(pictures):
                 pids.append(weston.pid)
             if display == "sway":
                 weston, env = start_headless_sway(width, height, runtime_dir, cores)
+                pids.append(weston.pid)
+            if display == "kwin":
+                weston, env = start_kwin(env, width, height, runtime_dir, cores)
                 pids.append(weston.pid)
             if display == "Wine":
                 subprocess.run([os.path.join(settings.ROOT, "scripts", "wine-run"), "--stop"],

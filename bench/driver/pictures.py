@@ -37,7 +37,8 @@ def draw(results, setups, folder):
                     data.write(f"{variant.replace(' ', '-')} "
                                f"{statistics.mean(r['cpu_ms_per_pass'] for r in runs)} "
                                f"{statistics.mean(r['x_cpu_ms_per_pass'] for r in runs)}\n")
-            server = {"weston": "X server and weston", "sway": "sway"}.get(display, "X server")
+            server = {"weston": "X server and weston", "sway": "sway",
+                      "kwin": "X server and kwin"}.get(display, "X server")
             script = f"""
 set terminal pngcairo size 1400,520 font 'sans,11'
 set output '{os.path.join(folder, name + ".png")}'

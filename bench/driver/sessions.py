@@ -144,9 +144,15 @@ class Desktop:
 
     def __enter__(self):
         self.server, env = start_x(self.width, self.height, "all")
+        self.x_display = env["DISPLAY"]
         self.runtime_dir = tempfile.mkdtemp(prefix="platterfall-bench-")
         home = os.path.join(self.runtime_dir, "home")
         os.mkdir(home)
+        if self.command[:1] == ["i3"]:
+            # i3 asks a user who has no configuration whether to write one: this one has the
+            # default.
+            os.makedirs(os.path.join(home, ".config", "i3"))
+            shutil.copy("/etc/i3/config", os.path.join(home, ".config", "i3", "config"))
         env = {k: v for k, v in env.items()
                if k not in ("SDL_VIDEODRIVER", "SDL_RENDER_DRIVER", "WAYLAND_DISPLAY")}
         env.update(HOME=home, XDG_RUNTIME_DIR=self.runtime_dir)
@@ -158,6 +164,16 @@ class Desktop:
                                             stderr=subprocess.DEVNULL)
             wait_for_window_manager(env)
         return self
+
+    @property
+    def server_pids(self):
+        """The window server's processes: the X server, and a compositor nested in it."""
+        return [self.server.pid]
+
+    def client(self, command):
+        """Starts a program of the desktop's own (a screen locker, say), as its user runs it."""
+        return subprocess.Popen(command, env=self.env, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
 
     def __exit__(self, *_):
         for process in (self.manager, self.bus, self.server):
@@ -202,9 +218,74 @@ class NestedSway(Desktop):
                         XDG_RUNTIME_DIR=self.sway_dir)
         return self
 
+    @property
+    def server_pids(self):
+        return [self.manager.pid, self.server.pid]
+
+    def client(self, command):
+        """As sway's user, with its control socket for swaymsg."""
+        control = next((name for name in os.listdir(self.sway_dir) if name.startswith("sway-ipc.")),
+                       "")
+        env = dict(self.env, SWAYSOCK=os.path.join(self.sway_dir, control), HOME=self.sway_dir)
+        return subprocess.Popen(as_unprivileged(command, self.sway_dir), env=env,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
     def __exit__(self, *rest):
         super().__exit__(*rest)
         shutil.rmtree(self.sway_dir, ignore_errors=True)
+
+
+def runnable(program, folder):
+    """`program`, or where it carries file capabilities (Debian gives kwin_wayland some), a copy
+    without them in `folder`: a kernel may refuse such a file at exec (this machine's does)."""
+    path = shutil.which(program)
+    try:
+        os.getxattr(path, "security.capability")
+    except OSError:
+        return program
+    copy = os.path.join(folder, os.path.basename(path))
+    shutil.copy(path, copy)
+    return copy
+
+
+def start_kwin(x_env, width, height, runtime_dir, cores):
+    """kwin_wayland nested in the X server of `x_env`, with its socket in `runtime_dir`; returns it
+    and the environment that makes the benchmark a Wayland client of it."""
+    socket = "wayland-bench"
+    command = [runnable("kwin_wayland", runtime_dir), "--x11-display", x_env["DISPLAY"],
+               "--socket", socket, "--width", str(width), "--height", str(height),
+               "--no-lockscreen", "--no-global-shortcuts"]
+    kwin = subprocess.Popen(pinned(command, cores),
+                            env=dict(x_env, XDG_RUNTIME_DIR=runtime_dir, KWIN_COMPOSE="Q"),
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    deadline = time.time() + 20
+    while not os.path.exists(os.path.join(runtime_dir, socket)):
+        if time.time() > deadline or kwin.poll() is not None:
+            kwin.kill()
+            sys.exit("could not start kwin_wayland")
+        time.sleep(0.05)
+    time.sleep(2)  # its output comes up
+    env = {k: v for k, v in x_env.items() if k != "DISPLAY"}
+    env.update(SDL_VIDEODRIVER="wayland", WAYLAND_DISPLAY=socket, XDG_RUNTIME_DIR=runtime_dir)
+    return kwin, env
+
+
+class NestedKwin(Desktop):
+    """kwin as a Wayland compositor, what KDE Plasma runs, drawing with QPainter into a window of
+    a private Xvfb (its windowed X11 mode); `env` makes the benchmark a Wayland client of it."""
+
+    def __init__(self, width, height):
+        super().__init__([], width, height)
+
+    def __enter__(self):
+        super().__enter__()
+        self.manager, self.env = start_kwin(self.env, self.width, self.height, self.runtime_dir,
+                                            "all")
+        return self
+
+    @property
+    def server_pids(self):
+        return [self.manager.pid, self.server.pid]
 
 
 def start_sessions(window_manager):

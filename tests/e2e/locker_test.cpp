@@ -93,17 +93,17 @@ int other_than(const std::vector<Rgba>& shot, Rgba colour) {
 class Locker : public ::testing::TestWithParam<Case> {
   protected:
     void SetUp() override {
-        const auto& [desktop, locker, stop] = GetParam();
+        const ScreenLocker* locker = GetParam().locker;
         if (std::string_view{PLATTERFALL_UNRULY_WM}.empty()) {
             GTEST_SKIP() << "the desktops of these tests are X11 ones, or sway";
         }
-        if (const auto missing = e2e::DesktopSession::missing_tools(*desktop)) {
+        if (const auto missing = e2e::DesktopSession::missing_tools(*GetParam().desktop)) {
             GTEST_SKIP() << *missing;
         }
         if (!test_support::find_program(locker->command.front())) {
             GTEST_SKIP() << locker->command.front() << " is not installed";
         }
-        session_ = std::make_unique<e2e::DesktopSession>(*desktop, W, H);
+        session_ = std::make_unique<e2e::DesktopSession>(*GetParam().desktop, W, H);
         for (int number = 1; number <= 5; ++number) {
             test_support::write_solid_png(program_.picture(number), 8, 8, RED);
         }
@@ -133,7 +133,8 @@ class Locker : public ::testing::TestWithParam<Case> {
 };
 
 TEST_P(Locker, LocksOverTheProgramWhichCoversTheDisplayAgainAfterTheUnlock) {
-    const auto& [desktop, locker, stop] = GetParam();
+    const ScreenLocker* locker = GetParam().locker;
+    const Stop stop = GetParam().stop;
     // On Wayland what it sends the compositor is in libwayland's log of its requests.
     auto options = session().program_options(elsewhere_.path());
     if (session().on_wayland()) {

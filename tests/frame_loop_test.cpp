@@ -233,15 +233,21 @@ TEST(SightWithoutAWatch, GoesBySdlAlone) {
 INSTANTIATE_TEST_SUITE_P(Events, EventTest, ::testing::ValuesIn(EVENT_CASES),
                          test_support::CaseName{});
 
-// A sprite that stays put and counts its updates.
-class StillSprite : public platterfall::Sprite {
+// A sprite that falls `step` rows a pass (none: it stays put), and counts its updates.
+class CountingSprite : public platterfall::Sprite {
   public:
-    StillSprite(const platterfall::Image& picture, int x, int y) {
+    CountingSprite(const platterfall::Image& picture, int x, int y, int step = 0) : step_(step) {
         image = &picture;
         rect = SDL_Rect{x, y, picture.width, picture.height};
     }
-    void update() override { ++updates; }
+    void update() override {
+        rect.y += step_;
+        ++updates;
+    }
     int updates = 0;
+
+  private:
+    int step_;
 };
 
 class FramePass : public test_support::SoftwareScreen {
@@ -273,8 +279,8 @@ class FramePass : public test_support::SoftwareScreen {
 TEST_F(FramePass, AStopQueuedBeforeTheFirstPassEndsTheLoopAfterThatWholePass) {
     const auto picture = solid_image({255, 255, 255, 255});
     platterfall::SpriteGroup group;
-    auto sprite = std::make_unique<StillSprite>(picture, 10, 20);
-    StillSprite& still = *sprite;
+    auto sprite = std::make_unique<CountingSprite>(picture, 10, 20);
+    CountingSprite& still = *sprite;
     group.add(std::move(sprite));
 
     push(of_type(SDL_QUIT));
@@ -298,8 +304,8 @@ TEST_F(FramePass, DrawsBlendedSpritesOverABlackBackground) {
     const auto opaque = solid_image({0, 200, 0, 255});
     const auto half = solid_image({255, 0, 0, 128});
     platterfall::SpriteGroup group;
-    group.add(std::make_unique<StillSprite>(opaque, 0, 0));
-    group.add(std::make_unique<StillSprite>(half, 110, 30));
+    group.add(std::make_unique<CountingSprite>(opaque, 0, 0));
+    group.add(std::make_unique<CountingSprite>(half, 110, 30));
 
     push(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT));
     platterfall::run_frame_loop(screen(), sight, group, clock);
@@ -324,7 +330,7 @@ TEST_F(FramePass, DrawsEachMemberExactlyOnceWhenMembersSharePictures) {
     const std::vector<const platterfall::Image*> pictures{&red, &green, &red, &blue, &green, &red};
     platterfall::SpriteGroup group;
     for (std::size_t i = 0; i < pictures.size(); ++i) {
-        group.add(std::make_unique<StillSprite>(*pictures[i], static_cast<int>(i) * 30, 50));
+        group.add(std::make_unique<CountingSprite>(*pictures[i], static_cast<int>(i) * 30, 50));
     }
 
     push(of_type(SDL_QUIT));
@@ -361,21 +367,11 @@ TEST_F(FramePass, MovesRealSushiOncePerPass) {
     EXPECT_EQ(pixel(sushi.rect.x, 12), (Rgba{0, 0, 0, 255}));
 }
 
-// A sprite that falls ten rows a pass.
-class FallingSprite : public platterfall::Sprite {
-  public:
-    FallingSprite(const platterfall::Image& picture, int x, int y) {
-        image = &picture;
-        rect = SDL_Rect{x, y, picture.width, picture.height};
-    }
-    void update() override { rect.y += 10; }
-};
-
 TEST_F(FramePass, APassNobodyCanSeeMovesAndStopsButDrawsNothing) {
     const auto picture = solid_image({255, 255, 255, 255});
     platterfall::SpriteGroup group;
-    auto sprite = std::make_unique<StillSprite>(picture, 10, 20);
-    StillSprite& still = *sprite;
+    auto sprite = std::make_unique<CountingSprite>(picture, 10, 20);
+    CountingSprite& still = *sprite;
     group.add(std::move(sprite));
     NoticingScreen unseen_screen;
     watch.hidden_by_others = true;
@@ -395,7 +391,7 @@ TEST_F(FramePass, APassNobodyCanSeeMovesAndStopsButDrawsNothing) {
 TEST_F(FramePass, WhatHidesTheWindowDuringAPassLeavesThatPassDrawn) {
     const auto picture = solid_image({255, 255, 255, 255});
     platterfall::SpriteGroup group;
-    group.add(std::make_unique<StillSprite>(picture, 10, 20));
+    group.add(std::make_unique<CountingSprite>(picture, 10, 20));
     NoticingScreen seen_screen;
 
     push(window_event(SDL_WINDOWEVENT_MINIMIZED));
@@ -411,7 +407,7 @@ TEST_F(FramePass, WhatHidesTheWindowDuringAPassLeavesThatPassDrawn) {
 TEST_F(FramePass, ThePassSeenAgainShowsThePictureWhereTheUnseenPassesMovedIt) {
     const auto picture = solid_image({255, 255, 255, 255}, 20);
     platterfall::SpriteGroup group;
-    group.add(std::make_unique<FallingSprite>(picture, 30, 0));
+    group.add(std::make_unique<CountingSprite>(picture, 30, 0, 10));
     // Drawn at 10 while seen; moved to 20 and 30 unseen; then seen again at 40, and stopped.
     std::vector<bool> shown;
     platterfall::run_frame_loop(screen(), sight, group, clock,

@@ -15,6 +15,29 @@ def pinned(argv, cores):
     return argv if cores == "all" else ["taskset", "-c", "0,1"] + argv
 
 
+def wait_for_socket(compositor, folder, what, name=None):
+    """The name of the Wayland socket that `compositor` makes in `folder` (`name`, or the first
+    wayland-N), once it is there; the benchmark ends if it is not within 20 s."""
+    deadline = time.time() + 20
+    while True:
+        found = [entry for entry in os.listdir(folder)
+                 if (entry == name if name else entry.startswith("wayland-"))
+                 and not entry.endswith(".lock")]
+        if found:
+            return found[0]
+        if time.time() > deadline or compositor.poll() is not None:
+            compositor.kill()
+            sys.exit(f"could not start {what}")
+        time.sleep(0.05)
+
+
+def wayland_client(env, socket, runtime_dir):
+    """`env` made that of a Wayland client of the compositor at `socket`, with no way back to X."""
+    env = {k: v for k, v in env.items() if k != "DISPLAY"}
+    env.update(SDL_VIDEODRIVER="wayland", WAYLAND_DISPLAY=socket, XDG_RUNTIME_DIR=runtime_dir)
+    return env
+
+
 def start_x(width, height, cores):
     for _ in range(50):
         number = random.randint(300, 900)
@@ -43,16 +66,9 @@ def start_weston(x_env, width, height, runtime_dir, cores):
                                      cores),
                               env=dict(x_env, XDG_RUNTIME_DIR=runtime_dir),
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    deadline = time.time() + 20
-    while not os.path.exists(os.path.join(runtime_dir, socket)):
-        if time.time() > deadline or weston.poll() is not None:
-            weston.kill()
-            sys.exit("could not start weston")
-        time.sleep(0.05)
+    wait_for_socket(weston, runtime_dir, "weston", socket)
     time.sleep(1)  # its shell and background come up
-    env = {k: v for k, v in x_env.items() if k != "DISPLAY"}
-    env.update(SDL_VIDEODRIVER="wayland", WAYLAND_DISPLAY=socket, XDG_RUNTIME_DIR=runtime_dir)
-    return weston, env
+    return weston, wayland_client(x_env, socket, runtime_dir)
 
 
 def as_unprivileged(command, folder):
@@ -81,18 +97,9 @@ def start_headless_sway(width, height, runtime_dir, cores):
                                      WLR_BACKENDS="headless", WLR_RENDERER="pixman",
                                      WLR_HEADLESS_OUTPUTS="1"),
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    deadline = time.time() + 20
-    socket = None
-    while socket is None:
-        if time.time() > deadline or sway.poll() is not None:
-            sway.kill()
-            sys.exit("could not start sway")
-        socket = next((name for name in os.listdir(runtime_dir)
-                       if name.startswith("wayland-") and not name.endswith(".lock")), None)
-        time.sleep(0.05)
+    socket = wait_for_socket(sway, runtime_dir, "sway")
     time.sleep(1)  # its output comes up
-    return sway, dict(env, SDL_VIDEODRIVER="wayland", WAYLAND_DISPLAY=socket,
-                      XDG_RUNTIME_DIR=runtime_dir)
+    return sway, wayland_client(env, socket, runtime_dir)
 
 
 def start_bus(env, folder):
@@ -204,18 +211,9 @@ class NestedSway(Desktop):
                         WLR_RENDERER="pixman", WLR_X11_OUTPUTS="1")
         self.manager = subprocess.Popen(command, env=sway_env, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
-        deadline = time.time() + 20
-        socket = None
-        while socket is None and time.time() < deadline:
-            socket = next((name for name in os.listdir(self.sway_dir)
-                           if name.startswith("wayland-") and not name.endswith(".lock")), None)
-            time.sleep(0.05)
-        if socket is None:
-            sys.exit("sway did not start")
+        socket = wait_for_socket(self.manager, self.sway_dir, "sway")
         time.sleep(1)  # its output comes up
-        self.env = {k: v for k, v in self.env.items() if k != "DISPLAY"}
-        self.env.update(SDL_VIDEODRIVER="wayland", WAYLAND_DISPLAY=socket,
-                        XDG_RUNTIME_DIR=self.sway_dir)
+        self.env = wayland_client(self.env, socket, self.sway_dir)
         return self
 
     @property
@@ -258,16 +256,9 @@ def start_kwin(x_env, width, height, runtime_dir, cores):
     kwin = subprocess.Popen(pinned(command, cores),
                             env=dict(x_env, XDG_RUNTIME_DIR=runtime_dir, KWIN_COMPOSE="Q"),
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    deadline = time.time() + 20
-    while not os.path.exists(os.path.join(runtime_dir, socket)):
-        if time.time() > deadline or kwin.poll() is not None:
-            kwin.kill()
-            sys.exit("could not start kwin_wayland")
-        time.sleep(0.05)
+    wait_for_socket(kwin, runtime_dir, "kwin_wayland", socket)
     time.sleep(2)  # its output comes up
-    env = {k: v for k, v in x_env.items() if k != "DISPLAY"}
-    env.update(SDL_VIDEODRIVER="wayland", WAYLAND_DISPLAY=socket, XDG_RUNTIME_DIR=runtime_dir)
-    return kwin, env
+    return kwin, wayland_client(x_env, socket, runtime_dir)
 
 
 class NestedKwin(Desktop):

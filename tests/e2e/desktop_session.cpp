@@ -83,6 +83,15 @@ const std::vector<Desktop>& desktops() {
     return all;
 }
 
+const Desktop& desktop_named(std::string_view name) {
+    for (const auto& desktop : desktops()) {
+        if (desktop.name == name) {
+            return desktop;
+        }
+    }
+    throw std::logic_error("no desktop named " + std::string(name));
+}
+
 const Desktop& scaled_sway() {
     static const Desktop sway{
         "sway_at_scale_2", true, {"sway", "--config", "{config}"}, nullptr, 2};

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "e2e/x_session.hpp"
@@ -35,6 +36,9 @@ std::ostream& operator<<(std::ostream& out, const Desktop& desktop);
 // twm, fvwm, fluxbox, i3, xfwm4, mutter, kwin, ratpoison and herbstluftwm on X11; sway, cage and
 // kwin on Wayland.
 const std::vector<Desktop>& desktops();
+
+// The one of those named `name`.
+const Desktop& desktop_named(std::string_view name);
 
 // `program` itself, or, where it carries file capabilities (Debian gives slock and kwin_wayland
 // some), a copy without them in `folder`, which anyone may run: a kernel may refuse such a file

@@ -60,15 +60,6 @@ const e2e::Desktop& openbox() {
     static const e2e::Desktop desktop{"openbox", false, {"openbox", "--sm-disable"}};
     return desktop;
 }
-const e2e::Desktop& named(std::string_view name) {
-    for (const auto& desktop : e2e::desktops()) {
-        if (desktop.name == name) {
-            return desktop;
-        }
-    }
-    throw std::logic_error("no desktop named " + std::string(name));
-}
-
 struct Case {
     const e2e::Desktop* desktop;
     const ScreenLocker* locker;
@@ -216,18 +207,17 @@ TEST_P(Locker, LocksOverTheProgramWhichCoversTheDisplayAgainAfterTheUnlock) {
     EXPECT_EQ(ending->exit_code, 0) << program->standard_error().substr(0, 2000);
 }
 
-INSTANTIATE_TEST_SUITE_P(Each, Locker,
-                         ::testing::Values(Case{&named("ratpoison"), &SLOCK, Stop::escape},
-                                           Case{&named("ratpoison"), &I3LOCK, Stop::click},
-                                           Case{&unruly(), &SLOCK, Stop::wheel},
-                                           Case{&unruly(), &I3LOCK, Stop::escape},
-                                           Case{&openbox(), &SLOCK, Stop::click},
-                                           Case{&openbox(), &I3LOCK, Stop::wheel},
-                                           Case{&named("sway"), &SWAYLOCK, Stop::escape}),
-                         [](const auto& test) {
-                             std::ostringstream name;
-                             name << test.param;
-                             return name.str();
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Each, Locker,
+    ::testing::Values(Case{&e2e::desktop_named("ratpoison"), &SLOCK, Stop::escape},
+                      Case{&e2e::desktop_named("ratpoison"), &I3LOCK, Stop::click},
+                      Case{&unruly(), &SLOCK, Stop::wheel}, Case{&unruly(), &I3LOCK, Stop::escape},
+                      Case{&openbox(), &SLOCK, Stop::click}, Case{&openbox(), &I3LOCK, Stop::wheel},
+                      Case{&e2e::desktop_named("sway"), &SWAYLOCK, Stop::escape}),
+    [](const auto& test) {
+        std::ostringstream name;
+        name << test.param;
+        return name.str();
+    });
 
 }  // namespace

@@ -29,15 +29,6 @@ std::ostream& operator<<(std::ostream& out, const WithWorkspaces& desktop) {
     return out << desktop.name;
 }
 
-const e2e::Desktop& desktop_named(std::string_view name) {
-    for (const auto& desktop : e2e::desktops()) {
-        if (desktop.name == name) {
-            return desktop;
-        }
-    }
-    throw std::logic_error("no desktop named " + std::string(name));
-}
-
 // Where each of a screenshot's pixels is a picture's.
 std::vector<bool> pictures_in(const std::vector<Rgba>& shot) {
     std::vector<bool> red(shot.size());
@@ -50,7 +41,7 @@ std::vector<bool> pictures_in(const std::vector<Rgba>& shot) {
 class OnAnotherWorkspace : public ::testing::TestWithParam<WithWorkspaces> {
   protected:
     void SetUp() override {
-        const e2e::Desktop& desktop = desktop_named(GetParam().name);
+        const e2e::Desktop& desktop = e2e::desktop_named(GetParam().name);
         if (const auto missing = e2e::DesktopSession::missing_tools(desktop)) {
             GTEST_SKIP() << *missing;
         }

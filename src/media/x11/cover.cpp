@@ -18,16 +18,9 @@ namespace {
 void ask_for_full_screen_state(::Display* display, Window window) {
     constexpr long ADD = 1;
     constexpr long FROM_AN_APPLICATION = 1;
-    XEvent request{};
-    request.xclient.type = ClientMessage;
-    request.xclient.window = window;
-    request.xclient.message_type = atom(display, "_NET_WM_STATE");
-    request.xclient.format = 32;
-    request.xclient.data.l[0] = ADD;
-    request.xclient.data.l[1] = static_cast<long>(atom(display, "_NET_WM_STATE_FULLSCREEN"));
-    request.xclient.data.l[3] = FROM_AN_APPLICATION;
-    XSendEvent(display, DefaultRootWindow(display), False,
-               SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    ask_window_manager(display, window, "_NET_WM_STATE",
+                       {ADD, static_cast<long>(atom(display, "_NET_WM_STATE_FULLSCREEN")), 0,
+                        FROM_AN_APPLICATION, 0});
 }
 
 // The EWMH state a window is mapped in is the one its _NET_WM_STATE holds before the map. SDL 2

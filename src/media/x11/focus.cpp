@@ -34,15 +34,8 @@ void ask_for_focus(::Display* display, Window window) {
         return;
     }
     constexpr long FROM_AN_APPLICATION = 1;
-    XEvent request{};
-    request.xclient.type = ClientMessage;
-    request.xclient.window = window;
-    request.xclient.message_type = atom(display, "_NET_ACTIVE_WINDOW");
-    request.xclient.format = 32;
-    request.xclient.data.l[0] = FROM_AN_APPLICATION;
-    request.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, DefaultRootWindow(display), False,
-               SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    ask_window_manager(display, window, "_NET_ACTIVE_WINDOW",
+                       {FROM_AN_APPLICATION, CurrentTime, 0, 0, 0});
     XFlush(display);
 }
 

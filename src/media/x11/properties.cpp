@@ -36,4 +36,16 @@ bool window_manager_supports(::Display* display, const char* name) {
     return std::find(supported.begin(), supported.end(), atom(display, name)) != supported.end();
 }
 
+void ask_window_manager(::Display* display, Window window, const char* message,
+                        const std::array<long, 5>& data) {
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = window;
+    request.xclient.message_type = atom(display, message);
+    request.xclient.format = 32;
+    std::copy(data.begin(), data.end(), request.xclient.data.l);
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &request);
+}
+
 }  // namespace platterfall::x11

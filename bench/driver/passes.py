@@ -11,7 +11,7 @@ import time
 
 from . import settings
 from .pictures import draw
-from .sessions import pinned, start_bus, start_headless_sway, start_kwin, start_weston, start_x
+from .sessions import end_bus, pinned, start_bus, start_headless_sway, start_kwin, start_weston, start_x
 
 # (display, cores, width, height, variants alternated in that session)
 SETUPS = [(display, cores, width, height,
@@ -110,7 +110,7 @@ def measure_passes(pictures):
             env.pop("SDL_RENDER_DRIVER", None)
             env.pop("WAYLAND_DISPLAY", None)
             pids = [server.pid]
-            bus, env = start_bus(env, runtime_dir)
+            bus, env = start_bus(env, runtime_dir, desktop=False)
         weston = None
         try:
             if display == "weston":
@@ -135,10 +135,14 @@ def measure_passes(pictures):
                     print(f"{display} {cores} cores {width}x{height} {variant}: {shown}",
                           file=sys.stderr)
         finally:
-            for process in (weston, bus, server):
-                if process is not None:
-                    process.terminate()
-                    process.wait()
+            if weston is not None:
+                weston.terminate()
+                weston.wait()
+            if bus is not None:
+                end_bus(bus)
+            if server is not None:
+                server.terminate()
+                server.wait()
             shutil.rmtree(runtime_dir, ignore_errors=True)
 
     cpu = platform.processor() or platform.machine()

@@ -3,6 +3,7 @@ nested, and desktops with a window manager and a session bus of their own."""
 import os
 import random
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -102,15 +103,19 @@ def start_headless_sway(width, height, runtime_dir, cores):
     return sway, wayland_client(env, socket, runtime_dir)
 
 
-def start_bus(env, folder):
-    """A session bus of its own in `folder`, with the desktop portal started on it, as a desktop
-    gives its programs, so that no D-Bus library starts one that outlives the run (libdbus's
-    autolaunch, where an X display is set); returns it and `env` with its address."""
+def start_bus(env, folder, desktop=True):
+    """A session bus of its own in `folder`, so that no D-Bus library starts one that outlives the
+    run (libdbus's autolaunch, where an X display is set); returns it and `env` with its address.
+    A desktop's starts the services installed and has the desktop portal running, as a login
+    session's; a bare one starts none, and what asks for one (SDL 3, for the portal's settings) is
+    told at once that there is none."""
     socket = os.path.join(folder, "bus")
     address = f"unix:path={socket}"
-    bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--nopidfile",
+    bare = os.path.join(settings.ROOT, "scripts", "bare-session-bus.conf")
+    configuration = "--session" if desktop else f"--config-file={bare}"
+    bus = subprocess.Popen(["dbus-daemon", configuration, "--nofork", "--nopidfile",
                             f"--address={address}"], env=env, stdout=subprocess.DEVNULL,
-                           stderr=subprocess.DEVNULL)
+                           stderr=subprocess.DEVNULL, start_new_session=True)
     deadline = time.time() + 10
     while not os.path.exists(socket):
         if time.time() > deadline or bus.poll() is not None:
@@ -118,6 +123,8 @@ def start_bus(env, folder):
             sys.exit("could not start dbus-daemon")
         time.sleep(0.02)
     env = dict(env, DBUS_SESSION_BUS_ADDRESS=address)
+    if not desktop:
+        return bus, env
     # The desktop portal running, as in a login session (SDL 3 would otherwise start it and wait
     # for it at the first start); refused at once where none is installed.
     subprocess.run(["dbus-send", "--session", "--print-reply",
@@ -126,6 +133,19 @@ def start_bus(env, folder):
                     "string:color-scheme"], env=env, stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL, timeout=30)
     return bus, env
+
+
+def end_bus(bus):
+    """Ends the bus and every service it started (they are in its process group), until none is
+    left: one that was starting as the group was killed has a child the first kill missed."""
+    bus.terminate()
+    bus.wait()
+    for _ in range(100):
+        try:
+            os.killpg(bus.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            return
+        time.sleep(0.01)
 
 
 def wait_for_window_manager(env):
@@ -183,10 +203,12 @@ class Desktop:
                                 stderr=subprocess.DEVNULL)
 
     def __exit__(self, *_):
-        for process in (self.manager, self.bus, self.server):
-            if process is not None:
-                process.terminate()
-                process.wait()
+        if self.manager is not None:
+            self.manager.terminate()
+            self.manager.wait()
+        end_bus(self.bus)
+        self.server.terminate()
+        self.server.wait()
         shutil.rmtree(self.runtime_dir, ignore_errors=True)
 
 

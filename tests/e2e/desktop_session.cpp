@@ -115,7 +115,7 @@ std::optional<std::string> DesktopSession::missing_tools(const Desktop& desktop)
 }
 
 DesktopSession::DesktopSession(const Desktop& desktop, int width, int height)
-    : XSession(width, height), desktop_(desktop) {
+    : XSession(width, height, 0, Bus::desktop), desktop_(desktop) {
     // Whatever of the desktop shows through is seen: nothing the program draws has this colour.
     const auto painted = run({"xsetroot", "-solid", hex_colour(BACKGROUND)});
     if (!painted.ending || painted.ending->exit_code != 0) {

@@ -19,9 +19,15 @@ using namespace std::chrono_literals;
 template <int Width, int Height, SessionKind Kind = SessionKind::as_configured>
 class ProgramInX : public ::testing::Test {
   protected:
+    // A session that could not start fails each test: gtest would skip them, and skipped
+    // tests pass.
     static void SetUpTestSuite() {
         if (!missing_tools(Kind)) {
-            session_ = make_session(Kind, Width, Height);
+            try {
+                session_ = make_session(Kind, Width, Height);
+            } catch (const std::exception& failure) {
+                not_started_ = failure.what();
+            }
         }
     }
     static void TearDownTestSuite() { session_.reset(); }
@@ -30,6 +36,7 @@ class ProgramInX : public ::testing::Test {
         if (const auto missing = missing_tools(Kind)) {
             GTEST_SKIP() << *missing;
         }
+        ASSERT_TRUE(session_) << "the session did not start: " << not_started_;
     }
 
     // Waits until the program has shown its window and drawn something other than black.
@@ -76,6 +83,7 @@ class ProgramInX : public ::testing::Test {
 
   private:
     static inline std::unique_ptr<XSession> session_;
+    static inline std::string not_started_;
 };
 
 }  // namespace e2e

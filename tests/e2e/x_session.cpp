@@ -158,7 +158,7 @@ std::optional<std::string> XSession::missing_tools() {
     return missing_sdl();
 }
 
-XSession::XSession(int width, int height, int spare_width)
+XSession::XSession(int width, int height, int spare_width, Bus bus)
     : width_(width), height_(height), spare_width_(spare_width) {
     // Display numbers spread by process id, so parallel test processes rarely meet; a clash
     // makes Xvfb refuse the number, and the next one is tried.
@@ -186,7 +186,7 @@ XSession::XSession(int width, int height, int spare_width)
         if (ready && server_->running()) {
             fs::permissions(runtime_directory_.path(), fs::perms::owner_all,
                             fs::perm_options::replace);
-            start_bus();
+            start_bus(bus);
             if (const char* manager = std::getenv("PLATTERFALL_E2E_WINDOW_MANAGER")) {
                 window_manager_kind_ = manager;
             }
@@ -219,14 +219,15 @@ XSession::XSession(int width, int height, int spare_width)
     throw std::runtime_error("could not start Xvfb");
 }
 
-// The session's bus, in its runtime directory, with the desktop portal started on it; it ends
-// with the session. No client of the session is started before it, so none finds the bus
-// address missing.
-void XSession::start_bus() {
+// The session's bus, in its runtime directory; it ends with the session. No client of the
+// session is started before it, so none finds the bus address missing.
+void XSession::start_bus(Bus kind) {
     const fs::path socket = runtime_directory_.path() / "bus";
     const std::string address = "unix:path=" + socket.string();
+    const std::string configuration =
+        kind == Bus::bare ? std::string("--config-file=") + PLATTERFALL_BARE_BUS : "--session";
     bus_ = std::make_unique<test_support::ChildProcess>(
-        std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--nopidfile",
+        std::vector<std::string>{"dbus-daemon", configuration, "--nofork", "--nopidfile",
                                  "--address=" + address},
         client_options());
     if (!test_support::eventually([&] { return !bus_->running() || fs::exists(socket); }, 10s) ||
@@ -234,6 +235,9 @@ void XSession::start_bus() {
         throw std::runtime_error("dbus-daemon did not start: " + bus_->standard_error());
     }
     bus_address_ = address;
+    if (kind == Bus::bare) {
+        return;
+    }
     // A login session has its desktop portal running before the user starts anything; on a
     // fresh bus, SDL 3 would start it and wait for it, up to D-Bus's 25 s on Wayland. Where no
     // portal is installed, this is refused at once.

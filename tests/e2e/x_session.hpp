@@ -36,18 +36,22 @@ void use_configured_sdl(test_support::ChildProcess::Options& options);
 void make_wayland_client(test_support::ChildProcess::Options& options, const std::string& socket);
 
 // A private Xvfb on a display number of its own, stopped when this goes, with a private
-// XDG_RUNTIME_DIR and a session bus of its own (dbus-daemon) with the desktop portal started on
-// it, as a desktop gives its programs:
-// everything started in the session is given the bus, so that no D-Bus library starts one of its
-// own (libdbus's autolaunch), which would outlive the session. Its screen may be `spare_width`
-// pixels wider than what screenshots show, a place to keep the pointer out of sight.
+// XDG_RUNTIME_DIR and a session bus of its own (dbus-daemon): everything started in the session is
+// given the bus, so that no D-Bus library starts one of its own (libdbus's autolaunch), which
+// would outlive the session. A bare bus starts no service: what asks for one (SDL 3, for the
+// desktop portal's settings) is told at once that there is none. A desktop's bus starts the
+// services installed, as a login session's does, and has the desktop portal running. Its screen
+// may be `spare_width` pixels wider than what screenshots show, a place to keep the pointer out of
+// sight.
 //
 // When the test's own PLATTERFALL_E2E_WINDOW_MANAGER is "settled", openbox runs from the start
 // and has managed a window before any program starts; when it is "starting", openbox is started
 // anew just before each program, which starts as soon as openbox has announced itself.
 class XSession {
   public:
-    XSession(int width, int height, int spare_width = 0);
+    enum class Bus { bare, desktop };
+
+    XSession(int width, int height, int spare_width = 0, Bus bus = Bus::bare);
     virtual ~XSession();
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
@@ -103,7 +107,7 @@ class XSession {
     [[nodiscard]] const std::string& bus_address() const { return bus_address_; }
 
   private:
-    void start_bus();
+    void start_bus(Bus kind);
     void start_window_manager() const;
     [[nodiscard]] std::string window_manager_check() const;
 

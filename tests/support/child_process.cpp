@@ -12,6 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 
 extern char** environ;
 
@@ -103,10 +104,14 @@ ChildProcess::ChildProcess(std::vector<std::string> argv, const Options& options
 
 ChildProcess::~ChildProcess() {
     // The group outlives its first process where that left some of its own behind (cage's
-    // client, say): they go too.
+    // client, say): they go too. A process of the group that was forking as it was killed has a
+    // child the kill missed (a session bus starting a service): killed again until none is left.
     kill(-pid_, SIGKILL);
     if (running()) {
         waitpid(pid_, nullptr, 0);
+    }
+    for (int round = 0; round < 100 && kill(-pid_, SIGKILL) == 0; ++round) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     std::error_code ignored;
     fs::remove_all(output_directory_, ignored);

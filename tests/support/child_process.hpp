@@ -22,7 +22,7 @@ struct Ending {
 };
 
 // A program run in the background with its output captured in files, in a process group of its
-// own. Killed when destroyed, with every process of its group that is left.
+// own. Killed when destroyed, with every process of its group that is left, until none is.
 class ChildProcess {
   public:
     struct Options {

@@ -2,8 +2,10 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <thread>
 
 #include "e2e/program_in_x.hpp"
+#include "media/x11/window_watch.hpp"
 #include "support/case_name.hpp"
 
 namespace {
@@ -74,6 +76,15 @@ TEST_F(FocusingClick, EndsTheProgramToo) {
     auto program = start_and_wait();
     const auto windows = x().windows_named("Platterfall");
     ASSERT_EQ(windows.size(), 1U);
+    // The program sees to the focus once, a while after its window first covers the display:
+    // only then is the focus the window manager's and the user's alone.
+    ASSERT_TRUE(test_support::eventually(
+        [&] {
+            return x().run({"xdotool", "getwindowfocus"}).out == windows.front() + "\n";
+        },
+        10s));
+    std::this_thread::sleep_for(platterfall::x11::Watch::STAYS_COVERING +
+                                platterfall::x11::Watch::FOCUS_GIVEN_WITHIN);
     auto other = x().start_client(
         {"xmessage", "-title", "other window", "-geometry", "120x40+10+10", "other"});
     std::vector<std::string> others;

@@ -226,10 +226,17 @@ void XSession::start_bus(Bus kind) {
     const std::string address = "unix:path=" + socket.string();
     const std::string configuration =
         kind == Bus::bare ? std::string("--config-file=") + PLATTERFALL_BARE_BUS : "--session";
+    // What the services it starts keep (the desktop portal's documents, mounted on the runtime
+    // directory, and its permissions) is the session's own, not that of every session at once.
+    auto options = client_options();
+    const fs::path home = runtime_directory_.path() / "home";
+    fs::create_directories(home);
+    options.set_environment["HOME"] = home.string();
+    options.set_environment["XDG_RUNTIME_DIR"] = runtime_directory_.path().string();
     bus_ = std::make_unique<test_support::ChildProcess>(
         std::vector<std::string>{"dbus-daemon", configuration, "--nofork", "--nopidfile",
                                  "--address=" + address},
-        client_options());
+        options);
     if (!test_support::eventually([&] { return !bus_->running() || fs::exists(socket); }, 10s) ||
         !bus_->running()) {
         throw std::runtime_error("dbus-daemon did not start: " + bus_->standard_error());

@@ -195,7 +195,9 @@ TEST_P(Locker, LocksOverTheProgramWhichCoversTheDisplayAgainAfterTheUnlock) {
         << "pictures were committed that nobody saw";
     ASSERT_TRUE(locked->running()) << locker->name << " ended: " << locked->standard_error();
 
-    // Unlocked, the program covers the display again within a second, and a stop ends it.
+    // Unlocked, the program covers the display again within a second, and a stop ends it. (sway
+    // 1.10 gives the keyboard focus back to the workspace, not to the program's window that had
+    // it: there a key goes nowhere until a click, and the stop of its case is a click.)
     locked->send_signal(locker->unlocks);
     ASSERT_TRUE(locked->wait_for(5s)) << locker->name << " did not end";
     EXPECT_TRUE(test_support::eventually([&] { return program_covers(); }, 1s))
@@ -213,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{&e2e::desktop_named("ratpoison"), &I3LOCK, Stop::click},
                       Case{&unruly(), &SLOCK, Stop::wheel}, Case{&unruly(), &I3LOCK, Stop::escape},
                       Case{&openbox(), &SLOCK, Stop::click}, Case{&openbox(), &I3LOCK, Stop::wheel},
-                      Case{&e2e::desktop_named("sway"), &SWAYLOCK, Stop::escape}),
+                      Case{&e2e::desktop_named("sway"), &SWAYLOCK, Stop::click}),
     [](const auto& test) {
         std::ostringstream name;
         name << test.param;

@@ -1,7 +1,7 @@
 """The sessions the benchmark runs in: private X servers, weston nested in one, sway headless or
 nested, and desktops with a window manager and a session bus of their own."""
 import os
-import random
+import select
 import shutil
 import signal
 import subprocess
@@ -40,23 +40,17 @@ def wayland_client(env, socket, runtime_dir):
 
 
 def start_x(width, height, cores):
-    for _ in range(50):
-        number = random.randint(300, 900)
-        if os.path.exists(f"/tmp/.X{number}-lock"):
-            continue
-        display = f":{number}"
-        server = subprocess.Popen(pinned(["Xvfb", display, "-screen", "0", f"{width}x{height}x24",
-                                          "-nolisten", "tcp"], cores),
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        env = dict(os.environ, DISPLAY=display)
-        deadline = time.time() + 10
-        while time.time() < deadline and server.poll() is None:
-            if subprocess.run(["xdpyinfo"], env=env, stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL).returncode == 0:
-                return server, env
-            time.sleep(0.05)
+    """A private Xvfb on the first free display number, which it writes once it takes clients."""
+    server = subprocess.Popen(pinned(["Xvfb", "-displayfd", "1", "-screen", "0",
+                                      f"{width}x{height}x24", "-nolisten", "tcp"], cores),
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    ready, _, _ = select.select([server.stdout], [], [], 10)
+    number = server.stdout.readline().decode().strip() if ready else ""
+    server.stdout.close()
+    if not number.isdigit() or server.poll() is not None:
         server.kill()
-    sys.exit("could not start Xvfb")
+        sys.exit("could not start Xvfb")
+    return server, dict(os.environ, DISPLAY=f":{number}")
 
 
 def start_weston(x_env, width, height, runtime_dir, cores):

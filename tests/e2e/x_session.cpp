@@ -1,7 +1,5 @@
 #include "e2e/x_session.hpp"
 
-#include <unistd.h>
-
 #if defined(PLATTERFALL_SANITIZED) && defined(__linux__)
 #include <link.h>
 #define PLATTERFALL_PRELOAD_GL_DRIVER
@@ -20,11 +18,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
-
-bool display_in_use(int number) {
-    return fs::exists("/tmp/.X" + std::to_string(number) + "-lock") ||
-           fs::exists("/tmp/.X11-unix/X" + std::to_string(number));
-}
 
 #ifdef PLATTERFALL_PRELOAD_GL_DRIVER
 std::string loaded_library(const std::string& part) {
@@ -160,63 +153,52 @@ std::optional<std::string> XSession::missing_tools() {
 
 XSession::XSession(int width, int height, int spare_width, Bus bus)
     : width_(width), height_(height), spare_width_(spare_width) {
-    // Display numbers spread by process id, so parallel test processes rarely meet; a clash
-    // makes Xvfb refuse the number, and the next one is tried.
-    const int first = 100 + static_cast<int>(getpid() % 800);
-    for (int number = first; number < first + 50; ++number) {
-        if (display_in_use(number)) {
-            continue;
-        }
-        display_ = ":" + std::to_string(number);
-        server_ = std::make_unique<test_support::ChildProcess>(
-            std::vector<std::string>{
-                "Xvfb", display_, "-screen", "0",
-                std::to_string(width + spare_width) + "x" + std::to_string(height) + "x24",
-                "-nolisten", "tcp", "-noreset"},
-            test_support::ChildProcess::Options{});
-        const bool ready = test_support::eventually(
-            [&] {
-                if (!server_->running()) {
-                    return true;
-                }
-                const auto probe = run({"xdotool", "getdisplaygeometry"});
-                return probe.ending && probe.ending->exit_code == 0;
-            },
-            10s);
-        if (ready && server_->running()) {
-            fs::permissions(runtime_directory_.path(), fs::perms::owner_all,
-                            fs::perm_options::replace);
-            start_bus(bus);
-            if (const char* manager = std::getenv("PLATTERFALL_E2E_WINDOW_MANAGER")) {
-                window_manager_kind_ = manager;
-            }
-            if (window_manager_kind_ == "settled") {
-                start_window_manager();
-                // Settled: it has managed a window, and let it go again. While it is starting it
-                // may lose the probe's map request too, so an unmanaged probe is made anew.
-                std::unique_ptr<test_support::ChildProcess> probe;
-                auto probe_started = std::chrono::steady_clock::now();
-                const bool managed = test_support::eventually(
-                    [&] {
-                        const auto now = std::chrono::steady_clock::now();
-                        if (!probe || now - probe_started > 2s) {
-                            probe = start_client({"xmessage", "-title", "probe", "probe"});
-                            probe_started = now;
-                        }
-                        const auto list = run({"xprop", "-root", "_NET_CLIENT_LIST"});
-                        return list.out.find("0x") != std::string::npos;
-                    },
-                    20s);
-                probe.reset();
-                if (!managed) {
-                    throw std::runtime_error("openbox managed no window");
-                }
-            }
-            return;
-        }
-        server_.reset();
+    // Xvfb takes the first display number that is free and writes it once it accepts clients:
+    // no other session's server is ever taken for this one's.
+    server_ = std::make_unique<test_support::ChildProcess>(
+        std::vector<std::string>{
+            "Xvfb", "-displayfd", "1", "-screen", "0",
+            std::to_string(width + spare_width) + "x" + std::to_string(height) + "x24", "-nolisten",
+            "tcp", "-noreset"},
+        test_support::ChildProcess::Options{});
+    const bool ready = test_support::eventually(
+        [&] {
+            return !server_->running() ||
+                   server_->standard_output().find('\n') != std::string::npos;
+        },
+        10s);
+    if (!ready || !server_->running()) {
+        throw std::runtime_error("could not start Xvfb: " + server_->standard_error());
     }
-    throw std::runtime_error("could not start Xvfb");
+    const std::string written = server_->standard_output();
+    display_ = ":" + written.substr(0, written.find('\n'));
+    fs::permissions(runtime_directory_.path(), fs::perms::owner_all, fs::perm_options::replace);
+    start_bus(bus);
+    if (const char* manager = std::getenv("PLATTERFALL_E2E_WINDOW_MANAGER")) {
+        window_manager_kind_ = manager;
+    }
+    if (window_manager_kind_ == "settled") {
+        start_window_manager();
+        // Settled: it has managed a window, and let it go again. While it is starting it
+        // may lose the probe's map request too, so an unmanaged probe is made anew.
+        std::unique_ptr<test_support::ChildProcess> probe;
+        auto probe_started = std::chrono::steady_clock::now();
+        const bool managed = test_support::eventually(
+            [&] {
+                const auto now = std::chrono::steady_clock::now();
+                if (!probe || now - probe_started > 2s) {
+                    probe = start_client({"xmessage", "-title", "probe", "probe"});
+                    probe_started = now;
+                }
+                const auto list = run({"xprop", "-root", "_NET_CLIENT_LIST"});
+                return list.out.find("0x") != std::string::npos;
+            },
+            20s);
+        probe.reset();
+        if (!managed) {
+            throw std::runtime_error("openbox managed no window");
+        }
+    }
 }
 
 // The session's bus, in its runtime directory; it ends with the session. No client of the

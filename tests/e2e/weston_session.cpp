@@ -1,5 +1,6 @@
 #include "e2e/weston_session.hpp"
 
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -31,6 +32,26 @@ std::optional<std::string> WestonSession::missing_tools() {
 }
 
 WestonSession::WestonSession(int width, int height) : XSession(width, height, SPARE_WIDTH) {
+    // A weston that has not got there in 20 s is started once more, and said so on standard
+    // error: now and then, on a loaded machine, one has stayed short of it for a reason that its
+    // log does not show.
+    std::string awaited = start_weston(width, height);
+    if (!awaited.empty() && weston_->running()) {
+        std::fprintf(stderr, "weston did not start (still waiting for %s); starting it anew\n",
+                     awaited.c_str());
+        weston_->stop(5s);
+        awaited = start_weston(width, height);
+    }
+    if (!awaited.empty()) {
+        throw std::runtime_error(
+            "weston did not start (" +
+            (weston_->running() ? "still waiting for " + awaited : std::string("it ended")) +
+            "): " + weston_->standard_error());
+    }
+}
+
+// Starts weston and waits until it is ready; returns what it still waited for, if it never was.
+std::string WestonSession::start_weston(int width, int height) {
     auto options = client_options();
     options.set_environment["XDG_RUNTIME_DIR"] = runtime_directory().string();
     options.unset_environment = {"WAYLAND_DISPLAY", "WAYLAND_SOCKET"};
@@ -43,23 +64,33 @@ WestonSession::WestonSession(int width, int height) : XSession(width, height, SP
         options);
     // Ready once its shell has drawn the background over the whole output and has faded it in:
     // weston 14 fades its output in for about a second as it starts, and until the fade is over
-    // no client gets a click. Two screenshots alike tell that it is over.
+    // no client gets a click. Two screenshots alike tell that it is over. Each screenshot has a
+    // bound of its own, so that one that does not end costs a try, not the whole wait.
     std::vector<test_support::Rgba> before;
+    std::string awaited = "its socket";
     const bool ready = test_support::eventually(
         [&] {
             if (!weston_->running()) {
                 return true;
             }
-            auto shot = screenshot();
-            const bool steady = fs::exists(runtime_directory() / socket_) &&
-                                lit_pixels(shot) > width * height / 2 && shot == before;
+            if (!fs::exists(runtime_directory() / socket_)) {
+                return false;
+            }
+            auto shot = screenshot(5s);
+            const int lit = lit_pixels(shot);
+            if (lit < 0) {
+                awaited = "a screenshot (import failed or did not end within 5 s)";
+            } else if (lit <= width * height / 2) {
+                awaited = "its background (" + std::to_string(lit) + " pixels lit)";
+            } else if (shot != before) {
+                awaited = "two screenshots alike (its fade-in)";
+            }
+            const bool steady = lit > width * height / 2 && shot == before;
             before = std::move(shot);
             return steady;
         },
         20s);
-    if (!ready || !weston_->running()) {
-        throw std::runtime_error("weston did not start: " + weston_->standard_error());
-    }
+    return ready && weston_->running() ? std::string{} : awaited;
 }
 
 WestonSession::~WestonSession() {

@@ -32,6 +32,8 @@ class WestonSession final : public XSession {
     [[nodiscard]] bool shows_program() const override;
 
   private:
+    std::string start_weston(int width, int height);
+
     std::string socket_ = "platterfall-test";
     std::unique_ptr<test_support::ChildProcess> weston_;
 };

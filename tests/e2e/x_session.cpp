@@ -388,8 +388,9 @@ std::string XSession::title(const std::string& window) const {
     return name;
 }
 
-std::vector<test_support::Rgba> XSession::screenshot() const {
-    const auto shot = run({"import", "-window", "root", "-depth", "8", "rgb:-"});
+std::vector<test_support::Rgba> XSession::screenshot(std::chrono::milliseconds limit) const {
+    const auto shot = test_support::run_to_end(
+        {"import", "-window", "root", "-depth", "8", "rgb:-"}, client_options(), limit);
     std::vector<test_support::Rgba> pixels;
     const auto& raw = shot.out;
     const auto row_bytes = static_cast<std::size_t>((width_ + spare_width_) * 3);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -89,8 +90,10 @@ class XSession {
     [[nodiscard]] Geometry geometry(const std::string& window) const;
     [[nodiscard]] std::string title(const std::string& window) const;
 
-    // The screen but for its spare columns, row by row.
-    [[nodiscard]] std::vector<test_support::Rgba> screenshot() const;
+    // The screen but for its spare columns, row by row; empty if none could be taken within
+    // `limit`.
+    [[nodiscard]] std::vector<test_support::Rgba> screenshot(
+        std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
 
     void key(const std::string& keys) const;
 

@@ -104,16 +104,8 @@ TEST_P(OnDesktop, TheWholeDisplayIsBlackWithPicturesFallingUntilItEnds) {
     if (!session().on_wayland()) {
         // Its inside at the display's corner at its size, once the window manager (or, where it
         // honours nothing, the window itself) is done with it.
-        // Found once a window manager that makes and drops windows of its own as it starts
-        // (herbstluftwm) has left xdotool's search of them alone.
-        std::vector<std::string> windows;
-        ASSERT_TRUE(test_support::eventually(
-            [&] {
-                return (windows = session().windows_named("Platterfall", program->pid())).size() ==
-                       1;
-            },
-            10s))
-            << windows.size() << " windows of the program's";
+        const auto windows = session().one_window_named("Platterfall", program->pid());
+        ASSERT_EQ(windows.size(), 1U) << windows.size() << " windows of the program's";
         e2e::Geometry where;
         EXPECT_TRUE(test_support::eventually(
             [&] {

@@ -141,16 +141,8 @@ TEST_P(Locker, LocksOverTheProgramWhichCoversTheDisplayAgainAfterTheUnlock) {
     // What the program sends the X server for its window, counted by the server.
     std::unique_ptr<test_support::ChildProcess> recorder;
     if (!session().on_wayland()) {
-        // Polled: where the last resort takes the window from the window manager, it is mapped
-        // anew, and for that moment no mapped window has the name.
-        std::vector<std::string> windows;
-        ASSERT_TRUE(test_support::eventually(
-            [&] {
-                return (windows = session().windows_named("Platterfall", program->pid())).size() ==
-                       1;
-            },
-            10s))
-            << windows.size() << " windows of the program's";
+        const auto windows = session().one_window_named("Platterfall", program->pid());
+        ASSERT_EQ(windows.size(), 1U) << windows.size() << " windows of the program's";
         recorder = session().start_client({PLATTERFALL_REQUEST_RECORDER, windows.front()});
         ASSERT_TRUE(test_support::eventually([&] { return e2e::recorded(*recorder).ready; }, 10s))
             << recorder->standard_error();

@@ -350,6 +350,13 @@ std::vector<std::string> XSession::windows_named(const std::string& title, pid_t
                           .out);
 }
 
+std::vector<std::string> XSession::one_window_named(const std::string& title, pid_t owner) const {
+    std::vector<std::string> windows;
+    test_support::eventually([&] { return (windows = windows_named(title, owner)).size() == 1; },
+                             10s);
+    return windows;
+}
+
 Geometry XSession::geometry(const std::string& window) const {
     // Where it is on the screen, whatever frame holds it (xdotool adds the place in the frame).
     const auto info = run({"xwininfo", "-id", window});

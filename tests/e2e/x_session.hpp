@@ -86,6 +86,11 @@ class XSession {
     // give a window of its own a client's title (mutter 48 does to its frames).
     [[nodiscard]] std::vector<std::string> windows_named(const std::string& title,
                                                          pid_t owner) const;
+    // Those, once there is exactly one, polled for up to 10 s: a window that is mapped anew (the
+    // last resort's) is not visible for a moment, and a window manager that is starting
+    // (herbstluftwm) makes and drops windows of its own. What was last found if never one.
+    [[nodiscard]] std::vector<std::string> one_window_named(const std::string& title,
+                                                            pid_t owner) const;
     // Where `window`'s inside is on the screen, whatever frame holds it, and its size.
     [[nodiscard]] Geometry geometry(const std::string& window) const;
     [[nodiscard]] std::string title(const std::string& window) const;

@@ -9,8 +9,8 @@
 #include <tuple>
 #include <utility>
 
-#include "e2e/desktop_session.hpp"
 #include "e2e/program_copy.hpp"
+#include "e2e/sessions/desktop_session.hpp"
 
 namespace {
 

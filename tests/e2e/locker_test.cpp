@@ -4,9 +4,9 @@
 #include <csignal>
 #include <sstream>
 
-#include "e2e/desktop_session.hpp"
 #include "e2e/program_copy.hpp"
 #include "e2e/sent_pictures.hpp"
+#include "e2e/sessions/desktop_session.hpp"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/sessions.hpp"
+#include "e2e/sessions/sessions.hpp"
 
 namespace e2e {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "e2e/x_session.hpp"
+#include "e2e/sessions/x_session.hpp"
 // Last: Xlib's macros (None, Bool) clash with names in the headers above.
 #include <X11/Xlib.h>
 

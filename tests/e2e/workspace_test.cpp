@@ -4,7 +4,7 @@
 #include <csignal>
 #include <thread>
 
-#include "e2e/desktop_session.hpp"
+#include "e2e/sessions/desktop_session.hpp"
 #include "e2e/program_copy.hpp"
 #include "e2e/sent_pictures.hpp"
 

@@ -1,4 +1,4 @@
-#include "e2e/desktop_session.hpp"
+#include "e2e/sessions/desktop_session.hpp"
 
 #include <sys/xattr.h>
 #include <unistd.h>

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "e2e/x_session.hpp"
+#include "e2e/sessions/x_session.hpp"
 
 namespace e2e {
 

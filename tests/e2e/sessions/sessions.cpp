@@ -1,4 +1,4 @@
-#include "e2e/sessions.hpp"
+#include "e2e/sessions/sessions.hpp"
 
 #include <cstdlib>
 #include <string_view>

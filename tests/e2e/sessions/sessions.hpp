@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "e2e/weston_session.hpp"
-#include "e2e/x_session.hpp"
+#include "e2e/sessions/weston_session.hpp"
+#include "e2e/sessions/x_session.hpp"
 
 namespace e2e {
 

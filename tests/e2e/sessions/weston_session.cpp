@@ -1,4 +1,4 @@
-#include "e2e/weston_session.hpp"
+#include "e2e/sessions/weston_session.hpp"
 
 #include <cstdio>
 #include <cstdlib>

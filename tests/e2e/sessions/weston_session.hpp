@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "e2e/x_session.hpp"
+#include "e2e/sessions/x_session.hpp"
 
 namespace e2e {
 

@@ -1,4 +1,4 @@
-#include "e2e/x_session.hpp"
+#include "e2e/sessions/x_session.hpp"
 
 #if defined(PLATTERFALL_SANITIZED) && defined(__linux__)
 #include <link.h>

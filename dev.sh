@@ -21,6 +21,31 @@ as_root() {
 
 source scripts/packages
 
+# apt-get as root, waiting for apt's locks where another install holds them (another run of this
+# command, the system's own updates): apt-get fails at once on a held lock, before it changes
+# anything, and is tried again every 5 s, up to APT_LOCK_WAIT seconds.
+APT_LOCK_WAIT=${APT_LOCK_WAIT:-1200}
+apt_get() {
+    local errors waited=0 status
+    errors=$(mktemp)
+    while :; do
+        status=0
+        as_root env DEBIAN_FRONTEND=noninteractive apt-get "$@" 2>"$errors" || status=$?
+        if [ "$status" -eq 0 ] || ! grep -q -e 'Could not get lock' -e 'Unable to lock' "$errors" ||
+            [ "$waited" -ge "$APT_LOCK_WAIT" ]; then
+            cat "$errors" >&2
+            rm -f "$errors"
+            return "$status"
+        fi
+        if [ "$waited" -eq 0 ]; then
+            say "another install holds apt's lock; waiting for it, up to ${APT_LOCK_WAIT} s:"
+            grep -m 1 -e 'Could not get lock' -e 'Unable to lock' "$errors" >&2
+        fi
+        sleep 5
+        waited=$((waited + 5))
+    done
+}
+
 install_debian() {
     local missing=()
     for package in "$@"; do
@@ -30,8 +55,8 @@ install_debian() {
     done
     if [ ${#missing[@]} -gt 0 ]; then
         say "installing ${missing[*]}"
-        as_root apt-get update -q
-        as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
+        apt_get update -q
+        apt_get install -y -q "${missing[@]}"
     fi
 }
 
@@ -100,6 +125,12 @@ case "${1:-}" in
         export PLATTERFALL_BUILD_TREE="$PWD/build"
         install_for test
         say "installed what the tests need, in $(took 0)"
+        # Font packages that rewrite their folders after fontconfig's cache was made (the X11 fonts'
+        # fonts.dir) leave it stale: each program that first uses fonts then scans them all itself,
+        # as weston's shell does before it draws, taking seconds each when many start at once.
+        if command -v fc-cache >/dev/null 2>&1; then
+            fc-cache
+        fi
         failed=()
         # One step of the test command: one that fails is named at the end, and the steps after it
         # still run.

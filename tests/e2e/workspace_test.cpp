@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <csignal>
 #include <thread>
+#include <vector>
 
-#include "e2e/sessions/desktop_session.hpp"
 #include "e2e/program_copy.hpp"
 #include "e2e/sent_pictures.hpp"
+#include "e2e/sessions/desktop_session.hpp"
 
 namespace {
 
@@ -18,6 +19,8 @@ constexpr int H = 720;
 // A colour nothing of these desktops shows: i3's status bar writes in pure red.
 constexpr Rgba PICTURE{201, 31, 137, 255};
 constexpr Rgba BLACK{0, 0, 0, 255};
+constexpr auto UNSEEN_FOR = 4s;
+constexpr int REACH = H / 2;
 
 // A tiling desktop with workspaces, and how its own tool switches between them.
 struct WithWorkspaces {
@@ -29,11 +32,34 @@ std::ostream& operator<<(std::ostream& out, const WithWorkspaces& desktop) {
     return out << desktop.name;
 }
 
-// Where each of a screenshot's pixels is a picture's.
-std::vector<bool> pictures_in(const std::vector<Rgba>& shot) {
-    std::vector<bool> red(shot.size());
-    std::transform(shot.begin(), shot.end(), red.begin(), [](Rgba p) { return p == PICTURE; });
-    return red;
+// The top-left corners of the pictures on a screenshot: a picture's pixel with nothing of a
+// picture's to its left or above it (the screen's edge counts as nothing). A picture that lies
+// partly over another may hide the other's; most show.
+std::vector<SDL_Point> corners_in(const std::vector<Rgba>& shot, int width) {
+    std::vector<SDL_Point> corners;
+    const auto at = [&](int x, int y) {
+        return x >= 0 && y >= 0 && shot[static_cast<std::size_t>(y * width + x)] == PICTURE;
+    };
+    const int height = static_cast<int>(shot.size()) / width;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (at(x, y) && !at(x - 1, y) && !at(x, y - 1)) {
+                corners.push_back(SDL_Point{x, y});
+            }
+        }
+    }
+    return corners;
+}
+
+// Of the corners `before`, those that `after` still shows in their column, at most `reach` rows
+// further down: the pictures that have not moved far. A picture falls straight down until it
+// has passed the bottom, and comes back in a column picked at random.
+long kept(const std::vector<SDL_Point>& before, const std::vector<SDL_Point>& after, int reach) {
+    return std::count_if(before.begin(), before.end(), [&](SDL_Point was) {
+        return std::any_of(after.begin(), after.end(), [&](SDL_Point is) {
+            return is.x == was.x && is.y >= was.y && is.y <= was.y + reach;
+        });
+    });
 }
 
 // The program with five red pictures on its desktop's first workspace; the desktop is switched
@@ -104,32 +130,34 @@ TEST_P(OnAnotherWorkspace, NothingIsDrawnThereAndItsPicturesFellOnAsIfSeen) {
                         : e2e::commits_in(program.standard_error());
     };
 
-    // Unseen for two seconds: nothing is sent, yet the passes go on.
-    const auto before = pictures_in(session().screenshot());
+    // Unseen for four seconds: nothing is sent, yet the passes go on.
+    // Once most pictures have come down into sight: they all start above the top.
+    std::vector<SDL_Point> before;
+    ASSERT_TRUE(test_support::eventually(
+        [&] { return (before = corners_in(session().screenshot(), W)).size() >= 15; }, 10s))
+        << "only " << before.size() << " pictures seen";
     switch_to(2);
     ASSERT_TRUE(test_support::eventually([&] { return nothing_of_the_program(); }, 10s));
     const long sent_when_hidden = sent();
-    std::this_thread::sleep_for(2s);
+    std::this_thread::sleep_for(UNSEEN_FOR);
     EXPECT_EQ(sent(), sent_when_hidden) << "pictures were sent that nobody could see";
     ASSERT_TRUE(program.running()) << program.standard_error().substr(0, 2000);
 
     // Seen again: the pictures are where the passes of those seconds have moved them. A
     // compositor shows the last picture it was given until the next pass's comes, within 50 ms.
-    // At two rows a pass or more, those passes move each picture by several times its height:
-    // little of them is where it was before. Had they stood still, and moved only in the passes
-    // around the switches, half of them would be.
+    // At 2 to 4 rows a pass and 60 passes a second, each picture has fallen 480 rows or more in
+    // those seconds, or passed the bottom and come back in a column picked anew: hardly one is
+    // still in its column within REACH rows of where it was (at random places, about 1 in 100
+    // would be). Had they stood still while unseen, moving only in the passes around the
+    // switches (less than a second of them, under 240 rows), nearly all would be. Even at 30
+    // passes a second while unseen, only the slowest third would be.
     switch_to(1);
     EXPECT_TRUE(test_support::eventually([&] { return program_covers(); }, 5s));
     std::this_thread::sleep_for(100ms);
-    const auto after = pictures_in(session().screenshot());
-    long were = 0;
-    long still = 0;
-    for (std::size_t i = 0; i < before.size() && i < after.size(); ++i) {
-        were += before[i] ? 1 : 0;
-        still += before[i] && after[i] ? 1 : 0;
-    }
-    EXPECT_GT(were, 0);
-    EXPECT_LT(still * 4, were) << "the pictures stood still while they were unseen";
+    const auto after = corners_in(session().screenshot(), W);
+    EXPECT_LT(kept(before, after, REACH) * 2, static_cast<long>(before.size()))
+        << kept(before, after, REACH) << " of " << before.size()
+        << " pictures near where they were: they stood still while they were unseen";
 
     // A quit request while it is unseen ends it.
     switch_to(2);

@@ -67,7 +67,9 @@ const std::vector<Desktop>& desktops() {
         {"mutter", false, {"mutter", "--x11", "--replace"}},
         {"kwin", false, {"kwin_x11", "--replace"}},
         {"ratpoison", false, {"ratpoison"}},
-        {"herbstluftwm", false, {"herbstluftwm"}},
+        // Its autostart starts a panel (dzen2, override-redirect, 16 rows over the top).
+        {.name = "herbstluftwm", .wayland = false, .command = {"herbstluftwm"},
+         .panel_class = "dzen"},
         {"sway", true, {"sway", "--config", "{config}"}},
         {"cage", true, {"cage", "--", "sleep", "infinity"}},
         // KDE Plasma's own compositor, drawing with QPainter in its windowed X11 mode.
@@ -197,6 +199,20 @@ void DesktopSession::start_x11_desktop() {
     if (!probe.ending || probe.ending->exit_code != 0 || !running_->running()) {
         throw std::runtime_error(std::string(desktop_.name) +
                                  " did not settle: " + running_->standard_error());
+    }
+    if (desktop_.panel_class != nullptr) {
+        // A window mapped over the program's after it, as an override-redirect panel is, stays
+        // over it: a person starts the program once the panel is there.
+        const bool shown = test_support::eventually(
+            [&] {
+                return !run({"xdotool", "search", "--onlyvisible", "--class",
+                             desktop_.panel_class})
+                            .out.empty();
+            },
+            SETTLES_WITHIN);
+        if (!shown) {
+            throw std::runtime_error(std::string(desktop_.name) + "'s panel did not show");
+        }
     }
     if (desktop_.passing_window != nullptr) {
         // It holds the focus while it is there: settled is once it has come and gone.

@@ -25,6 +25,9 @@ struct Desktop {
     int scale = 1;                         // of a configured compositor's output
     bool refuses_root = true;              // a wlroots compositor's: as root it runs as nobody
     std::map<std::string, std::string> environment{};  // the compositor's own settings
+    // The class of a window it starts for good a while after it has settled (a panel, from its
+    // autostart): there first, as it is whenever a person starts a program.
+    const char* panel_class = nullptr;
 };
 
 // sway with its output at scale 2, where a program may draw more pixels than the output has

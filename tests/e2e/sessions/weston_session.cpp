@@ -1,6 +1,5 @@
 #include "e2e/sessions/weston_session.hpp"
 
-#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -32,16 +31,7 @@ std::optional<std::string> WestonSession::missing_tools() {
 }
 
 WestonSession::WestonSession(int width, int height) : XSession(width, height, SPARE_WIDTH) {
-    // A weston that has not got there in 20 s is started once more, and said so on standard
-    // error: now and then, on a loaded machine, one has stayed short of it for a reason that its
-    // log does not show.
-    std::string awaited = start_weston(width, height);
-    if (!awaited.empty() && weston_->running()) {
-        std::fprintf(stderr, "weston did not start (still waiting for %s); starting it anew\n",
-                     awaited.c_str());
-        weston_->stop(5s);
-        awaited = start_weston(width, height);
-    }
+    const std::string awaited = start_weston(width, height);
     if (!awaited.empty()) {
         throw std::runtime_error(
             "weston did not start (" +

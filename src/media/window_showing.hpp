@@ -36,7 +36,8 @@ class WindowWatch {
 //   display's place and size, and only where nothing else works a window that no window manager
 //   manages, which then takes the keyboard focus itself;
 // - once it covers the display, the keyboard focus is asked for where the window manager left it
-//   elsewhere, and the watch goes on telling whether other windows hide it.
+//   with nobody, or with the window that had it before, but never taken from another client's
+//   window shown since (a dialog); and the watch goes on telling whether other windows hide it.
 std::unique_ptr<WindowWatch> show_window(SDL_Window& window);
 
 }  // namespace platterfall

@@ -84,7 +84,7 @@ TEST_F(FocusingClick, EndsTheProgramToo) {
         },
         10s));
     std::this_thread::sleep_for(platterfall::x11::Watch::STAYS_COVERING +
-                                platterfall::x11::Watch::FOCUS_GIVEN_WITHIN);
+                                platterfall::x11::FocusStep::GIVEN_WITHIN);
     auto other = x().start_client(
         {"xmessage", "-title", "other window", "-geometry", "120x40+10+10", "other"});
     std::vector<std::string> others;

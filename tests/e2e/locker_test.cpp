@@ -50,14 +50,10 @@ const std::vector<std::string>& xdotool_for(Stop stop) {
 }
 
 // The desktops where the program's window might stand in a locker's way: the last resort's
-// (ratpoison, and the suite's own window manager that honours nothing), an EWMH one, and a
-// Wayland compositor.
+// (ratpoison, and the suite's own window manager that honours nothing), an EWMH one (openbox),
+// and a Wayland compositor.
 const e2e::Desktop& unruly() {
     static const e2e::Desktop desktop{"unruly_wm", false, {PLATTERFALL_UNRULY_WM}};
-    return desktop;
-}
-const e2e::Desktop& openbox() {
-    static const e2e::Desktop desktop{"openbox", false, {"openbox", "--sm-disable"}};
     return desktop;
 }
 struct Case {
@@ -214,7 +210,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Case{&e2e::desktop_named("ratpoison"), &SLOCK, Stop::escape},
                       Case{&e2e::desktop_named("ratpoison"), &I3LOCK, Stop::click},
                       Case{&unruly(), &SLOCK, Stop::wheel}, Case{&unruly(), &I3LOCK, Stop::escape},
-                      Case{&openbox(), &SLOCK, Stop::click}, Case{&openbox(), &I3LOCK, Stop::wheel},
+                      Case{&e2e::openbox(), &SLOCK, Stop::click},
+                      Case{&e2e::openbox(), &I3LOCK, Stop::wheel},
                       Case{&e2e::desktop_named("sway"), &SWAYLOCK, Stop::click}),
     [](const auto& test) {
         std::ostringstream name;

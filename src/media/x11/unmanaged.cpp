@@ -38,8 +38,9 @@ bool shows_over(const XWindowAttributes& attributes, const SDL_Rect& bounds) {
 
 }  // namespace
 
-UnmanagedWindow::UnmanagedWindow(::Display* own, Window window, const SDL_Rect& bounds)
-    : own_(own), window_(window), bounds_(bounds), withdrawn_at_(Clock::now()) {
+UnmanagedWindow::UnmanagedWindow(::Display* own, Window window, const SDL_Rect& bounds,
+                                 Window before)
+    : own_(own), window_(window), bounds_(bounds), before_(before), withdrawn_at_(Clock::now()) {
     XWithdrawWindow(own_, window_, DefaultScreen(own_));
     XFlush(own_);
 }
@@ -73,9 +74,13 @@ void UnmanagedWindow::show() {
     shown_ = true;
 }
 
-// On top of every window above it but the override-redirect ones of other clients, which stay
-// over it: it goes just beneath the lowest of those, or on top where there is none.
+// On top of every window above it but those that stay over it, the override-redirect ones of
+// other clients and another client's that has the focus: it goes just beneath the lowest of
+// those, or on top where there is none.
 void UnmanagedWindow::restack() {
+    const Window focused = focus_holder(own_, window_, before_) == FocusHolder::another
+                               ? focused_top_level(own_)
+                               : None;
     Window root = None;
     Window parent = None;
     Window* children = nullptr;
@@ -97,7 +102,7 @@ void UnmanagedWindow::restack() {
             !shows_over(attributes, bounds_)) {
             continue;
         }
-        if (attributes.override_redirect == True) {
+        if (attributes.override_redirect == True || *above == focused) {
             if (covered) {
                 XWindowChanges changes{};
                 changes.sibling = *above;
@@ -115,7 +120,8 @@ void UnmanagedWindow::restack() {
 
 void UnmanagedWindow::see_to_focus() {
     focus_moved_ = false;
-    if (has_focus(own_, window_)) {
+    const FocusHolder holder = focus_holder(own_, window_, before_);
+    if (holder == FocusHolder::the_window || holder == FocusHolder::another) {
         return;
     }
     const auto now = Clock::now();

@@ -13,8 +13,10 @@ namespace platterfall::x11 {
 // `bounds`, without a border, on top of the window manager's windows but never over another
 // client's override-redirect window (a screen locker, a menu, a notification); it is kept so for
 // as long as it lives. Nobody gives such a window the keyboard: it takes the focus itself, and
-// takes it again when the window manager takes it away, a few times in a row at most. It holds
-// no grab, so that any other client's grab (a locker's) is granted.
+// takes it again when the window manager takes it away, a few times in a row at most, but never
+// from another client's window that was given it since (a dialog, a password prompt), over which
+// it does not raise itself either. It holds no grab, so that any other client's grab (a
+// locker's) is granted.
 class UnmanagedWindow {
   public:
     // How long the window must have stayed as the window manager left it, not covering the
@@ -35,8 +37,9 @@ class UnmanagedWindow {
 
     // Withdraws `window` from the window manager, as ICCCM has it, on `own`, a connection of the
     // caller's that lives longer than this and has the window's structure, visibility and focus
-    // events selected.
-    UnmanagedWindow(::Display* own, Window window, const SDL_Rect& bounds);
+    // events selected; `before` is the top-level window that had the focus before the window was
+    // shown.
+    UnmanagedWindow(::Display* own, Window window, const SDL_Rect& bounds, Window before);
     UnmanagedWindow(const UnmanagedWindow&) = delete;
     UnmanagedWindow& operator=(const UnmanagedWindow&) = delete;
 
@@ -59,6 +62,7 @@ class UnmanagedWindow {
     ::Display* own_;
     Window window_;
     SDL_Rect bounds_;
+    Window before_;
     Clock::time_point withdrawn_at_;
     bool shown_ = false;
     bool obscured_ = false;                   // other windows hide some of it

@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "media/sdl_error.hpp"
-#include "media/x11/focus.hpp"
 #include "media/x11/window_system_errors.hpp"
 
 namespace platterfall::x11 {
@@ -22,7 +21,7 @@ std::unique_ptr<Watch> Watch::open(const char* display_name, Window window,
 }
 
 Watch::Watch(::Display* own, Window window, const SDL_Rect& bounds)
-    : own_(own), window_(window), bounds_(bounds) {
+    : own_(own), window_(window), bounds_(bounds), focus_(own, window) {
     if (pipe(stop_.data()) != 0) {
         XCloseDisplay(own_);
         throw SdlError("pipe", std::strerror(errno));
@@ -74,6 +73,12 @@ void Watch::take_events() {
     while (XPending(own_) > 0) {
         XEvent event;
         XNextEvent(own_, &event);
+        if (focus_.follows(event)) {
+            focus_.take(event);
+            if (event.xany.window != window_) {
+                continue;  // another client's window, that holds the focus
+            }
+        }
         switch (event.type) {
             case MapNotify:
                 if (!mapped_) {
@@ -148,37 +153,11 @@ std::optional<Watch::Wait> Watch::look() {
         return std::chrono::duration_cast<Wait>(ASK_FOR_THE_MAP_EVERY - (now - map_asked_at_));
     }
     if (covering_done_) {
-        return see_to_focus();
+        // Once the window covers the display, the window manager has given the focus where it
+        // gives it.
+        return focus_.look();
     }
     return cover();
-}
-
-// Once the window covers the display, the window manager has given the focus where it gives it.
-std::optional<Watch::Wait> Watch::see_to_focus() {
-    const auto now = Clock::now();
-    switch (focus_) {
-        case Focus::unknown:
-            if (has_focus(own_, window_)) {
-                focus_ = Focus::seen_to;
-                return std::nullopt;
-            }
-            ask_for_focus(own_, window_);
-            focus_ = Focus::asked_for;
-            focus_asked_at_ = now;
-            return FOCUS_GIVEN_WITHIN;
-        case Focus::asked_for:
-            if (now - focus_asked_at_ < FOCUS_GIVEN_WITHIN) {
-                return std::chrono::ceil<Wait>(FOCUS_GIVEN_WITHIN - (now - focus_asked_at_));
-            }
-            if (!has_focus(own_, window_)) {
-                take_focus(own_, window_);
-            }
-            focus_ = Focus::seen_to;
-            return std::nullopt;
-        case Focus::seen_to:
-            break;
-    }
-    return std::nullopt;
 }
 
 std::optional<Watch::Wait> Watch::cover() {
@@ -192,12 +171,12 @@ std::optional<Watch::Wait> Watch::cover() {
             return LOOK_EVERY;
         }
         covering_done_ = true;
-        return see_to_focus();
+        return focus_.look();
     }
     covering_since_ = {};
     if (now - shown_at_ > GIVE_UP_AFTER) {
         covering_done_ = true;
-        focus_ = Focus::seen_to;  // not shown as it should be: the window manager's to say
+        focus_.leave_to_the_window_manager();  // not shown as it should be
         return std::nullopt;
     }
     if (placement != seen_ || changed_at_ == Clock::time_point{} || !placement.viewable) {
@@ -210,7 +189,7 @@ std::optional<Watch::Wait> Watch::cover() {
     }
     if (next_ == steps_->size()) {
         if (now - changed_at_ >= UnmanagedWindow::PATIENCE_BEFORE) {
-            unmanaged_ = std::make_unique<UnmanagedWindow>(own_, window_, bounds_);
+            unmanaged_ = std::make_unique<UnmanagedWindow>(own_, window_, bounds_, focus_.before());
         }
         return LOOK_EVERY;
     }

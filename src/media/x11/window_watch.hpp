@@ -14,6 +14,7 @@
 
 #include "media/window_showing.hpp"
 #include "media/x11/cover.hpp"
+#include "media/x11/focus_step.hpp"
 #include "media/x11/unmanaged.hpp"
 
 namespace platterfall::x11 {
@@ -26,8 +27,9 @@ namespace platterfall::x11 {
 //   whenever the window manager has left it alone long enough, not covering them, and last takes
 //   the window from the window manager (UnmanagedWindow) and keeps it; where nothing of that
 //   comes to pass in GIVE_UP_AFTER, it takes no more steps;
-// - once the window covers them, asks once for the keyboard focus where it is elsewhere, and
-//   takes it where the window manager does not give it;
+// - once the window covers them, sees to the keyboard focus (FocusStep): asks for it where
+//   nobody else was given it since the window was shown, and takes it where the window manager
+//   does not give it;
 // - tells whether nobody can see the window: where it is not viewable (its frame, or the window,
 //   unmapped, as on another workspace), or other windows hide all of it (VisibilityNotify).
 class Watch final : public WindowWatch {
@@ -39,10 +41,6 @@ class Watch final : public WindowWatch {
     // A window manager may move a window again soon after it covered the display, or give the
     // focus to another window.
     static constexpr Wait STAYS_COVERING{500};
-    // How long the window manager is given to answer the window's ask for the focus before the
-    // window takes it from the server: some refuse an application's ask by default (herbstluftwm
-    // takes only a pager's).
-    static constexpr Wait FOCUS_GIVEN_WITHIN{200};
 
     // Nothing where no connection can be opened to `display_name`.
     static std::unique_ptr<Watch> open(const char* display_name, Window window,
@@ -61,7 +59,6 @@ class Watch final : public WindowWatch {
     void follow_frame();
     std::optional<Wait> look();
     std::optional<Wait> cover();
-    std::optional<Wait> see_to_focus();
 
     ::Display* own_;
     Window window_;
@@ -76,8 +73,7 @@ class Watch final : public WindowWatch {
     bool mapped_ = false;  // once, by the window manager or the server
     Clock::time_point shown_at_{};
     bool covering_done_ = false;
-    enum class Focus { unknown, asked_for, seen_to } focus_ = Focus::unknown;
-    Clock::time_point focus_asked_at_{};
+    FocusStep focus_;  // who had the focus is read before the first map
     Placement seen_;
     Clock::time_point changed_at_{};
     Clock::time_point covering_since_{};

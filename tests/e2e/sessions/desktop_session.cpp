@@ -94,6 +94,11 @@ const Desktop& desktop_named(std::string_view name) {
     throw std::logic_error("no desktop named " + std::string(name));
 }
 
+const Desktop& openbox() {
+    static const Desktop desktop{"openbox", false, {"openbox", "--sm-disable"}};
+    return desktop;
+}
+
 const Desktop& scaled_sway() {
     static const Desktop sway{
         "sway_at_scale_2", true, {"sway", "--config", "{config}"}, nullptr, 2};

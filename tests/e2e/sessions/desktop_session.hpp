@@ -34,6 +34,9 @@ struct Desktop {
 // logical units (SDL 3 does).
 const Desktop& scaled_sway();
 
+// openbox as a desktop of its own (the lanes of the plain X server start it themselves).
+const Desktop& openbox();
+
 std::ostream& operator<<(std::ostream& out, const Desktop& desktop);
 
 // twm, fvwm, fluxbox, i3, xfwm4, mutter, kwin, ratpoison and herbstluftwm on X11; sway, cage and

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <sstream>
+#include <thread>
+#include <tuple>
+
+#include "e2e/program_copy.hpp"
+#include "e2e/sessions/desktop_session.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using test_support::Rgba;
+
+constexpr int W = 1280;
+constexpr int H = 720;
+constexpr Rgba RED{255, 0, 0, 255};
+constexpr Rgba NEWER{0x20, 0xc0, 0x40, 255};  // platterfall_newer_window's colour
+
+std::ostream& operator<<(std::ostream& out, std::chrono::milliseconds after) {
+    return out << after.count() << "ms";
+}
+
+// The program with five red pictures on an X11 desktop, with the keyboard focus on another
+// window just before the program's is shown, as the window a person used last holds it; a while
+// after the program has covered the display, another client opens an ordinary window over it
+// and takes the focus, as a dialog or a password prompt does.
+class NewerWindow
+    : public ::testing::TestWithParam<std::tuple<e2e::Desktop, std::chrono::milliseconds>> {
+  protected:
+    void SetUp() override {
+        if (std::string_view{PLATTERFALL_NEWER_WINDOW}.empty()) {
+            GTEST_SKIP() << "the desktops of these tests are X11 ones";
+        }
+        if (const auto missing = e2e::DesktopSession::missing_tools(desktop())) {
+            GTEST_SKIP() << *missing;
+        }
+        session_ = std::make_unique<e2e::DesktopSession>(desktop(), W, H);
+        for (int number = 1; number <= 5; ++number) {
+            test_support::write_solid_png(program_.picture(number), 8, 8, RED);
+        }
+    }
+
+    [[nodiscard]] const e2e::Desktop& desktop() const { return std::get<0>(GetParam()); }
+    [[nodiscard]] std::chrono::milliseconds after() const { return std::get<1>(GetParam()); }
+    [[nodiscard]] e2e::DesktopSession& session() const { return *session_; }
+
+    // Pixels of `where` on a screenshot that are not the newer window's, or -1 where no
+    // screenshot could be taken.
+    [[nodiscard]] int hidden_of(const e2e::Geometry& where) const {
+        const auto shot = session().screenshot();
+        if (shot.empty()) {
+            return -1;
+        }
+        int hidden = 0;
+        for (int y = std::max(where.y, 0); y < std::min(where.y + where.height, H); ++y) {
+            for (int x = std::max(where.x, 0); x < std::min(where.x + where.width, W); ++x) {
+                hidden += shot[static_cast<std::size_t>(y * W + x)] != NEWER ? 1 : 0;
+            }
+        }
+        return hidden;
+    }
+
+    e2e::ProgramCopy program_;
+    test_support::TempDir elsewhere_;
+
+  private:
+    std::unique_ptr<e2e::DesktopSession> session_;
+};
+
+TEST_P(NewerWindow, KeepsTheFocusAndStaysShownUntilItGoesThenEscapeEndsTheProgram) {
+    auto focus_taker = session().start_client({PLATTERFALL_FOCUS_TAKER});
+    ASSERT_TRUE(test_support::eventually(
+        [&] {
+            return !focus_taker->running() ||
+                   focus_taker->standard_output().find("ready\n") != std::string::npos;
+        },
+        10s))
+        << focus_taker->standard_error();
+    auto program = session().start_program({program_.binary()}, elsewhere_.path());
+    // Covered: nothing of the desktop shows (the pictures come into sight only a while later,
+    // from above the top).
+    ASSERT_TRUE(test_support::eventually(
+        [&] {
+            return !program->running() || e2e::foreign_pixels(session().screenshot(), RED) == 0;
+        },
+        20s))
+        << session().state();
+    const auto covered_at = std::chrono::steady_clock::now();
+    ASSERT_TRUE(program->running()) << program->standard_error();
+
+    const auto programs = session().one_window_named("Platterfall", program->pid());
+    ASSERT_EQ(programs.size(), 1U) << programs.size() << " windows of the program's";
+
+    std::this_thread::sleep_until(covered_at + after());
+    auto newer = session().start_client({PLATTERFALL_NEWER_WINDOW});
+    ASSERT_TRUE(test_support::eventually(
+        [&] {
+            return !newer->running() ||
+                   newer->standard_output().find("shown\n") != std::string::npos;
+        },
+        10s))
+        << newer->standard_error();
+    const auto windows = session().one_window_named("newer window", newer->pid());
+    ASSERT_EQ(windows.size(), 1U) << windows.size() << " windows of the newer window's";
+
+    // For two seconds it is what the display shows where it lies, and it has the focus.
+    const auto shown_at = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - shown_at < 2s) {
+        const e2e::Geometry where = session().geometry(windows.front());
+        ASSERT_GT(where.width * where.height, 0);
+        const int hidden = hidden_of(where);
+        ASSERT_EQ(hidden, 0) << hidden << " of its " << where.width * where.height
+                             << " pixels are hidden";
+        const auto focus = session().run({"xdotool", "getwindowfocus"});
+        ASSERT_EQ(focus.out, windows.front() + "\n") << "it lost the keyboard focus";
+    }
+    EXPECT_EQ(newer->standard_output(), "shown\n");
+    ASSERT_TRUE(program->running()) << program->standard_error();
+
+    // Once it is gone, the keyboard is the program's again: the window manager gives it back,
+    // or the program asks for it.
+    newer->stop(5s);
+    EXPECT_TRUE(test_support::eventually(
+        [&] {
+            return session().run({"xdotool", "getwindowfocus"}).out == programs.front() + "\n";
+        },
+        5s))
+        << "the program's window did not get the keyboard focus back";
+    session().key("Escape");
+    const auto ending = program->wait_for(5s);
+    ASSERT_TRUE(ending) << "Escape did not end the program once the newer window was gone";
+    EXPECT_EQ(ending->exit_code, 0) << program->standard_error();
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, NewerWindow,
+                         ::testing::Combine(::testing::Values(e2e::openbox(),
+                                                              e2e::desktop_named("xfwm4"),
+                                                              e2e::desktop_named("herbstluftwm"), e2e::desktop_named("ratpoison")),
+                                            ::testing::Values(100ms, 300ms, 1000ms)),
+                         [](const auto& test) {
+                             std::ostringstream name;
+                             name << std::get<0>(test.param) << "_" << std::get<1>(test.param);
+                             return name.str();
+                         });
+
+}  // namespace

@@ -41,6 +41,7 @@ bool shows_over(const XWindowAttributes& attributes, const SDL_Rect& bounds) {
 UnmanagedWindow::UnmanagedWindow(::Display* own, Window window, const SDL_Rect& bounds,
                                  Window before)
     : own_(own), window_(window), bounds_(bounds), before_(before), withdrawn_at_(Clock::now()) {
+    XSelectInput(own_, DefaultRootWindow(own_), SubstructureNotifyMask);
     XWithdrawWindow(own_, window_, DefaultScreen(own_));
     XFlush(own_);
 }
@@ -70,13 +71,22 @@ void UnmanagedWindow::show() {
     place(own_, window_, bounds_);
     XMapWindow(own_, window_);
     restack();
-    take_focus(own_, window_);
+    see_to_focus();
     shown_ = true;
 }
 
-// On top of every window above it but those that stay over it, the override-redirect ones of
-// other clients and another client's that has the focus: it goes just beneath the lowest of
-// those, or on top where there is none.
+// Another client's override-redirect window (a screen locker, a menu, a notification), a window
+// made after this one was shown (a dialog, and the frame a window manager put around it), and the
+// one of another client's that has the focus.
+bool UnmanagedWindow::stays_over(Window window, const XWindowAttributes& attributes,
+                                 Window focused) const {
+    return window != window_ && shows_over(attributes, bounds_) &&
+           (attributes.override_redirect == True || newer_.contains(window) || window == focused);
+}
+
+// On top of every window but those that stay over it: it goes just beneath the lowest of those,
+// wherever it lies now (mapped anew, it lies over them all), or on top where there is none and
+// other windows cover it.
 void UnmanagedWindow::restack() {
     const Window focused = focus_holder(own_, window_, before_) == FocusHolder::another
                                ? focused_top_level(own_)
@@ -91,27 +101,26 @@ void UnmanagedWindow::restack() {
     const std::unique_ptr<Window, XFreer> owned{children};
     const Window* const first = children;
     const Window* const end = first + count;  // bottom to top
-    const Window* at = std::find(first, end, window_);
+    const Window* const at = std::find(first, end, window_);
     if (at == end) {
         return;
     }
-    bool covered = false;  // by a window that is not another client's override-redirect one
-    for (const Window* above = at + 1; above != end; ++above) {
+    bool covered = false;  // by a window above it that does not stay over it
+    for (const Window* other = first; other != end; ++other) {
         XWindowAttributes attributes{};
-        if (XGetWindowAttributes(own_, *above, &attributes) == 0 ||
-            !shows_over(attributes, bounds_)) {
+        if (other == at || XGetWindowAttributes(own_, *other, &attributes) == 0) {
             continue;
         }
-        if (attributes.override_redirect == True || *above == focused) {
-            if (covered) {
+        if (stays_over(*other, attributes, focused)) {
+            if (other < at || covered) {
                 XWindowChanges changes{};
-                changes.sibling = *above;
+                changes.sibling = *other;
                 changes.stack_mode = Below;
                 XConfigureWindow(own_, window_, CWSibling | CWStackMode, &changes);
             }
             return;
         }
-        covered = true;
+        covered = covered || (other > at && shows_over(attributes, bounds_));
     }
     if (covered) {
         XRaiseWindow(own_, window_);
@@ -120,8 +129,11 @@ void UnmanagedWindow::restack() {
 
 void UnmanagedWindow::see_to_focus() {
     focus_moved_ = false;
+    // A window made after this one was shown is another client's even before the window manager
+    // has marked it as one it manages (its WM_STATE).
     const FocusHolder holder = focus_holder(own_, window_, before_);
-    if (holder == FocusHolder::the_window || holder == FocusHolder::another) {
+    if (holder == FocusHolder::the_window || holder == FocusHolder::another ||
+        newer_.contains(focused_top_level(own_))) {
         return;
     }
     const auto now = Clock::now();
@@ -134,6 +146,18 @@ void UnmanagedWindow::see_to_focus() {
 }
 
 void UnmanagedWindow::take(const XEvent& event) {
+    if (event.xany.window == DefaultRootWindow(own_)) {
+        // Of the root's children: what is made after this window was shown (a dialog, and the
+        // frame a window manager puts around it) stays over it. What the window manager shows
+        // again of the windows made before (the one its frame held before this, as it lets this
+        // go, or once a dialog is gone) does not.
+        if (shown_ && event.type == CreateNotify) {
+            newer_.insert(event.xcreatewindow.window);
+        } else if (event.type == DestroyNotify) {
+            newer_.erase(event.xdestroywindow.window);
+        }
+        return;
+    }
     switch (event.type) {
         case VisibilityNotify:
             obscured_ = event.xvisibility.state != VisibilityUnobscured;

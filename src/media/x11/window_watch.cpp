@@ -73,6 +73,12 @@ void Watch::take_events() {
     while (XPending(own_) > 0) {
         XEvent event;
         XNextEvent(own_, &event);
+        if (event.xany.window == DefaultRootWindow(own_)) {
+            if (unmanaged_) {
+                unmanaged_->take(event);  // the root's children, which the last resort follows
+            }
+            continue;
+        }
         if (focus_.follows(event)) {
             focus_.take(event);
             if (event.xany.window != window_) {

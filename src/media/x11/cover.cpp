@@ -49,6 +49,17 @@ void ask_for_no_decorations(::Display* display, Window window) {
                     static_cast<int>(hints.size()));
 }
 
+// SDL 2 makes the window transient for the root (a dialog of no window in particular) where no
+// client has defined the Motif hint yet, to have it undecorated. herbstluftwm then keeps it
+// floating, over every ordinary window shown after it (a dialog, a prompt, tiled beneath): it is
+// an ordinary window, and a full-screen window has no decorations anyway.
+void be_an_ordinary_window(::Display* display, Window window) {
+    Window owner = None;
+    if (XGetTransientForHint(display, window, &owner) != 0 && owner == DefaultRootWindow(display)) {
+        XDeleteProperty(display, window, XA_WM_TRANSIENT_FOR);
+    }
+}
+
 }  // namespace
 
 Placement placement_of(::Display* display, Window window) {
@@ -75,6 +86,7 @@ bool covers(const Placement& placement, const SDL_Rect& bounds) {
 
 void prepare_for_map(::Display* display, Window window, const SDL_Rect& bounds) {
     ask_to_be_mapped_full_screen(display, window);
+    be_an_ordinary_window(display, window);
     const std::unique_ptr<XSizeHints, XFreer> hints{XAllocSizeHints()};
     if (!hints) {
         return;
@@ -130,8 +142,8 @@ void take_cover_step(::Display* display, Window window, const SDL_Rect& bounds, 
             break;
         case CoverStep::undecorated:
             ask_for_no_decorations(display, window);
-            XMoveResizeWindow(display, window, bounds.x, bounds.y,
-                              static_cast<unsigned>(bounds.w), static_cast<unsigned>(bounds.h));
+            XMoveResizeWindow(display, window, bounds.x, bounds.y, static_cast<unsigned>(bounds.w),
+                              static_cast<unsigned>(bounds.h));
             break;
         case CoverStep::offset_undone:
             // Asked for the corner of `bounds`, the frame went there, and the window lies inside

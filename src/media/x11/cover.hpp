@@ -25,10 +25,11 @@ Placement placement_of(::Display* display, Window window);
 // The window is shown over the whole of `bounds`, with no frame of the window manager's on it.
 bool covers(const Placement& placement, const SDL_Rect& bounds);
 
-// Before the first map: the full-screen state asked for from the first map on, a place at the
-// corner of `bounds` where the window asks for none (a window manager may otherwise wait for the
-// user to place it), and no fixed size (one whose smallest size is its largest is not made full
-// screen by some window managers).
+// Before the first map: the full-screen state asked for from the first map on, an ordinary window
+// (not one transient for the root, which some window managers keep floating over others), a place
+// at the corner of `bounds` where the window asks for none (a window manager may otherwise wait
+// for the user to place it), and no fixed size (one whose smallest size is its largest is not
+// made full screen by some window managers).
 void prepare_for_map(::Display* display, Window window, const SDL_Rect& bounds);
 
 // The ways to ask the window manager to make a shown window cover `bounds`, each weaker than the

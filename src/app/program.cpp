@@ -20,10 +20,12 @@ void run_program(const FrameObserver& on_present) {
     const MediaLayer media_layer;
     require_real_display();
     const DesktopSize desktop = read_desktop_size();
-    SCREEN_WIDTH = desktop.width;
-    SCREEN_HEIGHT = desktop.height;
     watchdog.expect("the full-screen window was not shown");
     const Display display = open_display(WINDOW_TITLE, desktop);
+    // The size of the output the window stands on, in the desktop's logical pixels: the first
+    // display's, or the one the window system chose.
+    SCREEN_WIDTH = display.size.width;
+    SCREEN_HEIGHT = display.size.height;
     Screen& screen = *display.screen;
     FrameClock clock;
 

@@ -79,7 +79,10 @@ Display open_display(const char* title, DesktopSize size) {
     // Shown only now: a renderer that needs another kind of window makes SDL rebuild it, and
     // rebuilding a visible full-screen window means mapping it and switching it to full screen
     // twice, which took a fifth of a second before the first frame here.
-    display.watch = show_window(*display.window);
+    ShownWindow shown = show_window(*display.window, *display.screen, size);
+    display.watch = std::move(shown.watch);
+    display.size = shown.size;
+    display.screen->fit(display.size);
     return display;
 }
 

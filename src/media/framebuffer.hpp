@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "media/desktop_size.hpp"
+
 namespace platterfall {
 
 // Pixels that the window system shows: one buffer, or several that take turns. The
@@ -37,6 +39,9 @@ class Framebuffer {
 
     // Told of every window event of the pass, before the pass draws.
     virtual void notice(const SDL_WindowEvent& event) = 0;
+
+    // Passes draw from now on at `size`, in the desktop's logical pixels (Screen::fit).
+    virtual void fit(DesktopSize size) = 0;
 };
 
 }  // namespace platterfall

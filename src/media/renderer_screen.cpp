@@ -42,4 +42,18 @@ bool RendererScreen::present() {
 
 void RendererScreen::notice(const SDL_WindowEvent&) {}
 
+// Where the renderer has more pixels than the window has logical ones (SDL 3 on a scaled
+// Wayland output), it scales what it draws to them; its pictures stay sharp.
+void RendererScreen::fit(DesktopSize size) {
+    int width = 0;
+    int height = 0;
+    if (SDL_GetRendererOutputSize(renderer_.get(), &width, &height) != 0) {
+        throw SdlError("SDL_GetRendererOutputSize");
+    }
+    if ((width != size.width || height != size.height) &&
+        SDL_RenderSetLogicalSize(renderer_.get(), size.width, size.height) != 0) {
+        throw SdlError("SDL_RenderSetLogicalSize");
+    }
+}
+
 }  // namespace platterfall

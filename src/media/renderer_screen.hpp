@@ -15,6 +15,7 @@ class RendererScreen final : public Screen {
     void draw(const Image& image, SDL_Point at) override;
     bool present() override;
     void notice(const SDL_WindowEvent& event) override;
+    void fit(DesktopSize size) override;
     [[nodiscard]] std::string_view name() const override { return "renderer"; }
 
   private:

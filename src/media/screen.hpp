@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "media/desktop_size.hpp"
 #include "media/image.hpp"
 #include "media/sdl_handles.hpp"
 
@@ -35,6 +36,10 @@ class Screen {
 
     // Told of every window event of the pass, before the pass draws.
     virtual void notice(const SDL_WindowEvent& event) = 0;
+
+    // From now on draws at `size`, in the desktop's logical pixels, where the window stands at
+    // that size: on a scaled output each is drawn as the output's pixels for one, where it can.
+    virtual void fit(DesktopSize size) = 0;
 
     // "renderer" or "window surface": which kind was chosen, for reports only.
     [[nodiscard]] virtual std::string_view name() const = 0;

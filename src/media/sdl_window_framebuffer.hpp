@@ -14,6 +14,8 @@ class SdlWindowFramebuffer final : public Framebuffer {
     std::optional<Target> begin_pass() override;
     bool show(const std::vector<SDL_Rect>& changed, bool whole) override;
     void notice(const SDL_WindowEvent& event) override;
+    // The window's own surface is in the window's units, which are the logical pixels.
+    void fit(DesktopSize) override {}
 
   private:
     SDL_Window& window_;

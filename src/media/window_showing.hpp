@@ -3,6 +3,10 @@
 #include <SDL.h>
 
 #include <memory>
+#include <optional>
+
+#include "media/desktop_size.hpp"
+#include "media/screen.hpp"
 
 namespace platterfall {
 
@@ -21,8 +25,16 @@ class WindowWatch {
     [[nodiscard]] virtual bool unseen() const = 0;
 };
 
-// Shows the full-screen `window` and returns once the window system has shown it, with what
-// still watches over it (nothing, where nothing needs to).
+// The full-screen window as the window system has shown it: where it stands, the size of the
+// output it covers, and what still watches over it (nothing, where nothing needs to).
+struct ShownWindow {
+    std::unique_ptr<WindowWatch> watch;
+    DesktopSize size;
+};
+
+// Shows the full-screen `window`, which asked for `asked`, and returns once the window system has
+// shown it, with `screen` where the window system shows a window only with a picture (a black one
+// is presented then).
 //
 // On X11 a window manager decides where a window goes, and SDL leaves it to one:
 // - SDL waits for the map with no bound, and a window manager that is just starting can lose the
@@ -38,6 +50,19 @@ class WindowWatch {
 // - once it covers the display, the keyboard focus is asked for where the window manager left it
 //   with nobody, or with the window that had it before, but never taken from another client's
 //   window shown since (a dialog); and the watch goes on telling whether other windows hide it.
-std::unique_ptr<WindowWatch> show_window(SDL_Window& window);
+// It stands on the first display, as SDL orders them (the primary output first).
+//
+// On Wayland the compositor chooses the output of a full-screen window asked for on none, as SDL 3
+// asks and SDL 2 is made to: the one it would give the keyboard to (sway: the focused output,
+// where alone a client can have the keyboard). It stands there once the compositor has shown it
+// there.
+//
+// Elsewhere the window system shows it on the first display.
+ShownWindow show_window(SDL_Window& window, Screen& screen, DesktopSize asked);
+
+// The window systems' own ways, where the build has them; nothing where the window is not one of
+// theirs.
+std::optional<ShownWindow> show_on_x11(SDL_Window& window, DesktopSize asked);
+std::optional<ShownWindow> show_on_wayland(SDL_Window& window, Screen& screen);
 
 }  // namespace platterfall

@@ -2,11 +2,9 @@
 
 namespace platterfall {
 
-// Systems without X11: the window system itself makes a full-screen window cover the display,
-// whatever else runs there.
-std::unique_ptr<WindowWatch> show_window(SDL_Window& window) {
-    SDL_ShowWindow(&window);
-    return nullptr;
+// Built without X11: no window is one of its.
+std::optional<ShownWindow> show_on_x11(SDL_Window&, DesktopSize) {
+    return std::nullopt;
 }
 
 }  // namespace platterfall

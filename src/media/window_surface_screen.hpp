@@ -23,6 +23,7 @@ class WindowSurfaceScreen final : public Screen {
     void draw(const Image& image, SDL_Point at) override;
     bool present() override;
     void notice(const SDL_WindowEvent& event) override;
+    void fit(DesktopSize size) override { framebuffer_->fit(size); }
     [[nodiscard]] std::string_view name() const override { return "window surface"; }
 
     // What the last present had shown (nothing where it could not be shown).

@@ -9,7 +9,9 @@
 #include <cstring>
 #include <string_view>
 
+#include "media/scale_up.hpp"
 #include "media/sdl_error.hpp"
+#include "media/wayland/queue.hpp"
 
 namespace platterfall {
 
@@ -17,11 +19,6 @@ namespace {
 
 // Version 4 has damage counted in the buffer's own pixels.
 constexpr std::uint32_t COMPOSITOR_VERSION = 4;
-
-[[noreturn]] void fail(const char* call, wl_display& display) {
-    const int error = wl_display_get_error(&display);
-    throw SdlError(call, std::strerror(error != 0 ? error : errno));
-}
 
 void damage_all(wl_surface& surface, SDL_Point pixels) {
     if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(&surface)) >=
@@ -52,13 +49,6 @@ const wl_registry_listener WaylandFramebuffer::REGISTRY_LISTENER{
             } else if (kind == wl_shm_interface.name) {
                 self.shm_.reset(static_cast<wl_shm*>(bind(wl_shm_interface, 1)));
                 wl_shm_add_listener(self.shm_.get(), &SHM_LISTENER, &self);
-            } else if (kind == wp_viewporter_interface.name) {
-                self.viewporter_.reset(
-                    static_cast<wp_viewporter*>(bind(wp_viewporter_interface, 1)));
-            } else if (kind == wl_output_interface.name && self.outputs_) {
-                self.outputs_->add(*registry, name, version);
-            } else if (kind == zxdg_output_manager_v1_interface.name && self.outputs_) {
-                self.outputs_->add_manager(*registry, name, version);
             }
         },
     .global_remove = [](void*, wl_registry*, std::uint32_t) {},
@@ -84,21 +74,19 @@ WaylandFramebuffer::WaylandFramebuffer(SDL_Window& window, wl_display& display, 
       under_(surface),
       queue_(wl_display_create_queue(&display)),
       wrapper_(static_cast<wl_display*>(wl_proxy_create_wrapper(&display))),
-      outputs_(std::make_unique<WaylandOutputs>()) {
+      output_sizes_(read_output_sizes(display)) {
     if (!queue_ || !wrapper_) {
         fail("wl_display_create_queue", display_);
     }
     wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper_.get()), queue_.get());
     registry_.reset(wl_display_get_registry(wrapper_.get()));
     wl_registry_add_listener(registry_.get(), &REGISTRY_LISTENER, this);
-    // The globals; then what they tell of themselves: the formats, the outputs' sizes.
+    // The globals; then what they tell of themselves: the formats.
     for (int round = 0; round < 2; ++round) {
         if (wl_display_roundtrip_queue(&display_, queue_.get()) < 0) {
             fail("wl_display_roundtrip_queue", display_);
         }
     }
-    output_sizes_ = outputs_->sizes();
-    outputs_.reset();
 }
 
 WaylandFramebuffer::~WaylandFramebuffer() = default;
@@ -121,34 +109,11 @@ std::unique_ptr<WaylandFramebuffer> WaylandFramebuffer::open(SDL_Window& window,
     // The pointer passes through to SDL's surface beneath, where SDL looks for it.
     const WaylandPtr<wl_region> nowhere{wl_compositor_create_region(self.compositor_.get())};
     wl_surface_set_input_region(self.surface_.get(), nowhere.get());
-    if (self.viewporter_) {
-        self.viewport_.reset(
-            wp_viewporter_get_viewport(self.viewporter_.get(), self.surface_.get()));
-    }
     return framebuffer;
 }
 
 void WaylandFramebuffer::take_events(int wait_ms) {
-    while (wl_display_prepare_read_queue(&display_, queue_.get()) != 0) {
-        if (wl_display_dispatch_queue_pending(&display_, queue_.get()) < 0) {
-            fail("wl_display_dispatch_queue_pending", display_);
-        }
-    }
-    if (wl_display_flush(&display_) < 0 && errno != EAGAIN) {
-        wl_display_cancel_read(&display_);
-        fail("wl_display_flush", display_);
-    }
-    pollfd readable{wl_display_get_fd(&display_), POLLIN, 0};
-    if (poll(&readable, 1, wait_ms) > 0) {
-        if (wl_display_read_events(&display_) < 0) {
-            fail("wl_display_read_events", display_);
-        }
-    } else {
-        wl_display_cancel_read(&display_);
-    }
-    if (wl_display_dispatch_queue_pending(&display_, queue_.get()) < 0) {
-        fail("wl_display_dispatch_queue_pending", display_);
-    }
+    take_queue_events(display_, *queue_, wait_ms);
 }
 
 SDL_Point WaylandFramebuffer::size_in_pixels() const {
@@ -158,10 +123,27 @@ SDL_Point WaylandFramebuffer::size_in_pixels() const {
 }
 
 // SDL's surface is drawn at the window's size in pixels, and is as large as its output in the
-// compositor's logical units: SDL 2 draws that many pixels, SDL 3 more where the output is
-// scaled, and fits them to the output with a viewport. This surface is made to fit the same way.
+// compositor's logical units: SDL 2 draws that many pixels, SDL 3 more where the output is scaled,
+// and fits them to the output with a viewport. This surface is as large, its buffers the output's
+// scale times the logical size, with that buffer scale.
 void WaylandFramebuffer::lay_out(SDL_Point pixels) {
-    const SDL_Point logical = surface_size_for(pixels, output_sizes_);
+    std::optional<OutputSize> output = output_for(pixels, output_sizes_);
+    SDL_Point logical = output ? output->logical : pixels;
+    if (logical_.width > 0) {
+        // The output the window stands on is the one of that logical size (of those, the one
+        // whose mode SDL's buffer has, where several have that size).
+        logical = SDL_Point{logical_.width, logical_.height};
+        if (!output || output->logical.x != logical.x || output->logical.y != logical.y) {
+            output.reset();
+            for (const OutputSize& each : output_sizes_) {
+                if (each.logical.x == logical.x && each.logical.y == logical.y) {
+                    output = each;
+                    break;
+                }
+            }
+        }
+    }
+    scale_ = output ? std::max(output->scale, 1) : 1;
 
     auto black =
         std::make_unique<ShmBuffer>(*shm_, pixels.x, pixels.y, ShmBuffer::Access::never_touched);
@@ -170,23 +152,25 @@ void WaylandFramebuffer::lay_out(SDL_Point pixels) {
     wl_surface_commit(&under_);
     black_ = std::move(black);  // the one before is no longer attached
 
-    const bool scaled = logical.x != pixels.x || logical.y != pixels.y;
-    if (viewport_) {
-        // Left unset where the buffer is the surface's size: weston's pixman renderer draws a
-        // surface with a viewport by the slow path of a scaled picture, whatever its scale.
-        wp_viewport_set_destination(viewport_.get(), scaled ? logical.x : -1,
-                                    scaled ? logical.y : -1);
-    } else if (logical.x > 0 && pixels.x % logical.x == 0 &&
-               pixels.x / logical.x == (logical.y > 0 ? pixels.y / logical.y : 0)) {
-        wl_surface_set_buffer_scale(surface_.get(), pixels.x / logical.x);
-    }
+    wl_surface_set_buffer_scale(surface_.get(), scale_);
     const WaylandPtr<wl_region> opaque{wl_compositor_create_region(compositor_.get())};
     wl_region_add(opaque.get(), 0, 0, logical.x, logical.y);
     wl_surface_set_opaque_region(surface_.get(), opaque.get());
 
+    picture_.reset();
+    drawn_on_picture_ = false;
+    if (scale_ > 1) {
+        picture_.reset(
+            SDL_CreateRGBSurfaceWithFormat(0, logical.x, logical.y, 32, SDL_PIXELFORMAT_XRGB8888));
+        if (!picture_) {
+            throw SdlError("SDL_CreateRGBSurfaceWithFormat");
+        }
+    }
     retired_ = std::move(buffers_);
     buffers_.clear();
+    behind_.clear();
     laid_out_ = pixels;
+    buffer_size_ = SDL_Point{logical.x * scale_, logical.y * scale_};
     stale_ = false;
 }
 
@@ -231,8 +215,9 @@ std::optional<Framebuffer::Target> WaylandFramebuffer::begin_pass() {
     bool fresh = false;
     std::optional<std::size_t> chosen = free_buffer();
     if (!chosen && buffers_.size() < MOST_BUFFERS) {
-        buffers_.push_back(
-            std::make_unique<ShmBuffer>(*shm_, laid_out_.x, laid_out_.y, ShmBuffer::Access::drawn));
+        buffers_.push_back(std::make_unique<ShmBuffer>(*shm_, buffer_size_.x, buffer_size_.y,
+                                                       ShmBuffer::Access::drawn));
+        behind_.add();
         chosen = buffers_.size() - 1;
         fresh = true;
     }
@@ -245,7 +230,26 @@ std::optional<Framebuffer::Target> WaylandFramebuffer::begin_pass() {
         }
     }
     current_ = *chosen;
+    if (picture_) {
+        // One picture, which the compositor never holds: new only with a new size.
+        const bool first = !drawn_on_picture_;
+        drawn_on_picture_ = true;
+        return Target{picture_.get(), 0, first};
+    }
     return Target{buffers_[current_]->pixels(), current_, fresh};
+}
+
+void WaylandFramebuffer::bring_up_to_date(std::size_t index, const std::vector<SDL_Rect>& changed,
+                                          bool whole) {
+    SDL_Surface& pixels = *buffers_[index]->pixels();
+    const auto lacking = behind_.bring_up_to_date(index, changed, whole);
+    if (!lacking) {
+        scale_up(*picture_, pixels, scale_, SDL_Rect{0, 0, picture_->w, picture_->h});
+        return;
+    }
+    for (const SDL_Rect& rect : *lacking) {
+        scale_up(*picture_, pixels, scale_, rect);
+    }
 }
 
 bool WaylandFramebuffer::show(const std::vector<SDL_Rect>& changed, bool whole) {
@@ -253,6 +257,9 @@ bool WaylandFramebuffer::show(const std::vector<SDL_Rect>& changed, bool whole) 
         return false;
     }
     ShmBuffer& buffer = *buffers_[current_];
+    if (picture_) {
+        bring_up_to_date(current_, changed, whole);
+    }
     frame_.reset(wl_surface_frame(surface_.get()));
     wl_callback_add_listener(frame_.get(), &FRAME_LISTENER, this);
     wl_surface_attach(surface_.get(), buffer.buffer(), 0, 0);
@@ -260,7 +267,8 @@ bool WaylandFramebuffer::show(const std::vector<SDL_Rect>& changed, bool whole) 
         wl_surface_damage_buffer(surface_.get(), 0, 0, buffer.width(), buffer.height());
     } else {
         for (const SDL_Rect& rect : changed) {
-            wl_surface_damage_buffer(surface_.get(), rect.x, rect.y, rect.w, rect.h);
+            wl_surface_damage_buffer(surface_.get(), rect.x * scale_, rect.y * scale_,
+                                     rect.w * scale_, rect.h * scale_);
         }
     }
     wl_surface_commit(surface_.get());
@@ -271,6 +279,11 @@ bool WaylandFramebuffer::show(const std::vector<SDL_Rect>& changed, bool whole) 
         fail("wl_display_flush", display_);
     }
     return true;
+}
+
+void WaylandFramebuffer::fit(DesktopSize size) {
+    logical_ = size;
+    stale_ = true;
 }
 
 void WaylandFramebuffer::notice(const SDL_WindowEvent& event) {

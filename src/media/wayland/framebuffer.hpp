@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "media/buffers_behind.hpp"
 #include "media/framebuffer.hpp"
 #include "media/wayland/outputs.hpp"
 #include "media/wayland/shm_buffer.hpp"
@@ -19,6 +20,11 @@ namespace platterfall {
 // the window changes size, so the compositor repaints no more than what this framebuffer says
 // has changed. SDL's surface holds one black buffer, never drawn, so that SDL still has the
 // pointer over the whole window and the keyboard focus, and tracks its outputs and state.
+//
+// Passes draw in the desktop's logical pixels. On a scaled output the buffers have the output's
+// pixels, as many for each logical one as its scale (a whole number), with that buffer scale: a
+// pass draws into a picture of the logical size, and what changed is copied onto the buffer each
+// pixel as scale × scale pixels (scale_up), so that no compositor has to stretch it and blur it.
 //
 // A pass draws when the compositor is ready for the next picture: once the frame callback of the
 // last commit has come, which is when the compositor has shown that commit's picture and will
@@ -50,6 +56,7 @@ class WaylandFramebuffer final : public Framebuffer {
     std::optional<Target> begin_pass() override;
     bool show(const std::vector<SDL_Rect>& changed, bool whole) override;
     void notice(const SDL_WindowEvent& event) override;
+    void fit(DesktopSize size) override;
 
   private:
     // Binds the globals it needs and learns what they offer; open() decides whether it serves.
@@ -66,6 +73,8 @@ class WaylandFramebuffer final : public Framebuffer {
     [[nodiscard]] std::optional<std::size_t> free_buffer() const;
     [[nodiscard]] SDL_Point size_in_pixels() const;
     void lay_out(SDL_Point pixels);
+    // Brings buffer `index` from what it last showed to the picture of this pass.
+    void bring_up_to_date(std::size_t index, const std::vector<SDL_Rect>& changed, bool whole);
 
     static const wl_registry_listener REGISTRY_LISTENER;
     static const wl_shm_listener SHM_LISTENER;
@@ -81,22 +90,27 @@ class WaylandFramebuffer final : public Framebuffer {
     WaylandPtr<wl_compositor> compositor_;
     WaylandPtr<wl_subcompositor> subcompositor_;
     WaylandPtr<wl_shm> shm_;
-    WaylandPtr<wp_viewporter> viewporter_;
-    bool xrgb_ = false;                        // the compositor takes XRGB8888 (every one must)
-    std::unique_ptr<WaylandOutputs> outputs_;  // only until their sizes are read
+    bool xrgb_ = false;  // the compositor takes XRGB8888 (every one must)
     std::vector<OutputSize> output_sizes_;
     WaylandPtr<wl_surface> surface_;
     WaylandPtr<wl_subsurface> subsurface_;
-    WaylandPtr<wp_viewport> viewport_;
     std::unique_ptr<ShmBuffer> black_;  // on SDL's surface
     std::vector<std::unique_ptr<ShmBuffer>> buffers_;
+    // Where the output is scaled: the picture the passes draw (drawn whole once), and what each
+    // buffer lacks of it.
+    SurfacePtr picture_;
+    bool drawn_on_picture_ = false;
+    BuffersBehind behind_;
     // Of the size before: kept until one of the new size is shown.
     std::vector<std::unique_ptr<ShmBuffer>> retired_;
-    std::size_t current_ = 0;  // this pass's
+    std::size_t current_ = 0;        // this pass's
     WaylandPtr<wl_callback> frame_;  // the last commit's, until it is done
     Clock::time_point committed_at_{};
-    SDL_Point laid_out_{};     // the size in pixels the buffers have
-    bool stale_ = true;        // the window changed size: buffers of the new size are needed
+    SDL_Point laid_out_{};  // the window's size in pixels that the buffers were made for
+    SDL_Point buffer_size_{};
+    DesktopSize logical_{};  // what the passes draw at; where none is given, the output's
+    int scale_ = 1;          // the buffers' pixels for each logical one
+    bool stale_ = true;      // the window changed size: buffers of the new size are needed
 };
 
 }  // namespace platterfall

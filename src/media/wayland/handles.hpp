@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "viewporter-client-protocol.h"
 #include "xdg-output-unstable-v1-client-protocol.h"
+#include "xdg-shell-client-protocol.h"
 
 namespace platterfall {
 
@@ -32,8 +32,6 @@ struct WaylandDeleter {
             wl_output_destroy(output);
         }
     }
-    void operator()(wp_viewporter* viewporter) const { wp_viewporter_destroy(viewporter); }
-    void operator()(wp_viewport* viewport) const { wp_viewport_destroy(viewport); }
     void operator()(zxdg_output_manager_v1* manager) const {
         zxdg_output_manager_v1_destroy(manager);
     }

@@ -1,6 +1,7 @@
 #include "media/wayland/outputs.hpp"
 
 #include <algorithm>
+#include <string_view>
 
 namespace platterfall {
 
@@ -17,18 +18,23 @@ bool same(SDL_Point a, SDL_Point b) {
 
 }  // namespace
 
-SDL_Point surface_size_for(SDL_Point pixels, const std::vector<OutputSize>& outputs) {
+std::optional<OutputSize> output_for(SDL_Point pixels, const std::vector<OutputSize>& outputs) {
     for (const OutputSize& output : outputs) {
         if (same(output.logical, pixels)) {
-            return pixels;
+            return output;
         }
     }
     for (const OutputSize& output : outputs) {
         if (same(output.pixels, pixels) && output.logical.x > 0 && output.logical.y > 0) {
-            return output.logical;
+            return output;
         }
     }
-    return pixels;
+    return std::nullopt;
+}
+
+SDL_Point surface_size_for(SDL_Point pixels, const std::vector<OutputSize>& outputs) {
+    const auto output = output_for(pixels, outputs);
+    return output ? output->logical : pixels;
 }
 
 const wl_output_listener WaylandOutputs::OUTPUT_LISTENER{
@@ -98,9 +104,48 @@ std::vector<OutputSize> WaylandOutputs::sizes() const {
         const SDL_Point logical = output->logical.x > 0 && output->logical.y > 0
                                       ? output->logical
                                       : SDL_Point{mode.x / output->scale, mode.y / output->scale};
-        sizes.push_back(OutputSize{mode, logical});
+        sizes.push_back(OutputSize{mode, logical, output->scale});
     }
     return sizes;
+}
+
+namespace {
+
+// A registry of the program's own that binds the outputs and the xdg-output manager.
+const wl_registry_listener OUTPUTS_LISTENER{
+    .global =
+        [](void* data, wl_registry* registry, std::uint32_t name, const char* interface,
+           std::uint32_t version) {
+            auto& outputs = *static_cast<WaylandOutputs*>(data);
+            const std::string_view kind = interface;
+            if (kind == wl_output_interface.name) {
+                outputs.add(*registry, name, version);
+            } else if (kind == zxdg_output_manager_v1_interface.name) {
+                outputs.add_manager(*registry, name, version);
+            }
+        },
+    .global_remove = [](void*, wl_registry*, std::uint32_t) {},
+};
+
+}  // namespace
+
+std::vector<OutputSize> read_output_sizes(wl_display& display) {
+    const WaylandPtr<wl_event_queue> queue{wl_display_create_queue(&display)};
+    const DisplayWrapperPtr wrapper{static_cast<wl_display*>(wl_proxy_create_wrapper(&display))};
+    if (!queue || !wrapper) {
+        return {};
+    }
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper.get()), queue.get());
+    WaylandOutputs outputs;
+    const WaylandPtr<wl_registry> registry{wl_display_get_registry(wrapper.get())};
+    wl_registry_add_listener(registry.get(), &OUTPUTS_LISTENER, &outputs);
+    // The globals; then what the outputs tell of themselves.
+    for (int round = 0; round < 2; ++round) {
+        if (wl_display_roundtrip_queue(&display, queue.get()) < 0) {
+            return {};
+        }
+    }
+    return outputs.sizes();
 }
 
 }  // namespace platterfall

@@ -4,24 +4,37 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "media/wayland/handles.hpp"
 
 namespace platterfall {
 
-// An output's current mode in pixels, turned as the output is, and its logical size: the size a
-// full-screen surface has on it, as xdg-output gives it, or else the mode divided by the scale.
+// An output's current mode in pixels, turned as the output is, its logical size: the size a
+// full-screen surface has on it, as xdg-output gives it, or else the mode divided by the scale;
+// and its scale, the whole number of pixels a buffer has for one logical unit there.
 struct OutputSize {
     SDL_Point pixels{};
     SDL_Point logical{};
+    int scale = 1;
 };
 
-// The size in the compositor's logical units of a full-screen surface whose buffer is `pixels`
-// large: the logical size of the output the buffer fits, where it is one's mode (SDL 3 draws that
-// many pixels on a scaled output) or one's logical size itself (SDL 2 draws in logical units);
-// else the buffer's own size.
+// The output that a full-screen surface whose buffer is `pixels` large covers: the one whose
+// logical size that is (SDL 2 draws in logical units), else the one whose mode it is (SDL 3 draws
+// that many pixels on a scaled output); nothing where it fits none.
+std::optional<OutputSize> output_for(SDL_Point pixels, const std::vector<OutputSize>& outputs);
+
+// The size in the compositor's logical units of such a surface: the logical size of the output
+// it covers, else the buffer's own size.
 SDL_Point surface_size_for(SDL_Point pixels, const std::vector<OutputSize>& outputs);
+
+// The sizes of the outputs of the compositor that `display` is connected to, read on a queue of
+// the program's own, with every object of it let go again before this returns. It must be called
+// before SDL shows a surface: the compositor tells a client of its surfaces' outputs by every
+// output object the client holds, and SDL 2.32 reads any such object without asking whose it is,
+// so one let go while SDL's surface is shown ends SDL.
+std::vector<OutputSize> read_output_sizes(wl_display& display);
 
 // The compositor's outputs, bound on the registry as its globals are announced, until their sizes
 // are read. They are read before SDL's window is shown and let go at once: the compositor tells a

@@ -9,12 +9,11 @@
 
 namespace platterfall {
 
-std::unique_ptr<WindowWatch> show_window(SDL_Window& window) {
+std::optional<ShownWindow> show_on_x11(SDL_Window& window, DesktopSize asked) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(&window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
-        SDL_ShowWindow(&window);
-        return nullptr;
+        return std::nullopt;
     }
     ::Display* display = info.info.x11.display;
     const Window x_window = info.info.x11.window;
@@ -25,7 +24,8 @@ std::unique_ptr<WindowWatch> show_window(SDL_Window& window) {
     x11::prepare_for_map(display, x_window, bounds);
     auto watch = x11::Watch::open(DisplayString(display), x_window, bounds);
     SDL_ShowWindow(&window);
-    return watch;
+    // The watch makes it cover the first display, at the size asked for.
+    return ShownWindow{std::move(watch), asked};
 }
 
 }  // namespace platterfall

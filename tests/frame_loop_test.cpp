@@ -95,6 +95,7 @@ class NoticingScreen final : public platterfall::Screen {
         return true;
     }
     void notice(const SDL_WindowEvent& event) override { noticed.push_back(event.event); }
+    void fit(platterfall::DesktopSize) override {}
     [[nodiscard]] std::string_view name() const override { return "noticing"; }
 
     std::vector<Uint8> noticed;

@@ -66,6 +66,7 @@ class FullRedraw final : public platterfall::Screen {
     }
     bool present() override { return true; }
     void notice(const SDL_WindowEvent&) override {}
+    void fit(platterfall::DesktopSize) override {}
     [[nodiscard]] std::string_view name() const override { return "full redraw"; }
 
     [[nodiscard]] const SDL_Surface& pixels() const { return *pixels_; }
@@ -308,6 +309,7 @@ class BuffersInTurn final : public platterfall::Framebuffer {
     }
 
     void notice(const SDL_WindowEvent&) override {}
+    void fit(platterfall::DesktopSize) override {}
 
     [[nodiscard]] const SDL_Surface& buffer(std::size_t i) const { return *buffers_[i]; }
     [[nodiscard]] const SDL_Surface& shown() const { return *shown_; }

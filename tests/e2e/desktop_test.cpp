@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "e2e/program_copy.hpp"
+#include "e2e/sent_pictures.hpp"
 #include "e2e/sessions/desktop_session.hpp"
 
 namespace {
@@ -191,24 +192,30 @@ struct RedSeen {
     }
 };
 
-// On an output at scale 2, where SDL 3 draws more pixels than the output has logical units: the
-// pictures come everywhere on the output, as large as the renderer draws them.
-TEST(OnScaledOutput, PicturesFillItAtTheSizeTheRendererDrawsThem) {
-    if (const auto missing = e2e::DesktopSession::missing_tools(e2e::scaled_sway())) {
+// On an output at scale 1 and at scale 2 (where SDL 3 draws more pixels than the output has
+// logical units, and SDL 2 fewer than the output has pixels): the pictures come everywhere on the
+// output, on the window surface and on the renderer alike, 80 of the desktop's logical pixels on
+// a side, that is 80 times the scale of the output's own.
+class OnScaledOutput : public ::testing::TestWithParam<int> {};
+
+TEST_P(OnScaledOutput, PicturesFillItAtTheirSizeInTheDesktopsPixels) {
+    const e2e::Desktop& sway = GetParam() == 1 ? e2e::desktop_named("sway") : e2e::scaled_sway();
+    if (const auto missing = e2e::DesktopSession::missing_tools(sway)) {
         GTEST_SKIP() << *missing;
     }
-    e2e::DesktopSession session(e2e::scaled_sway(), W, H);
+    e2e::DesktopSession session(sway, W, H);
     e2e::ProgramCopy copy;
     for (int number = 1; number <= 5; ++number) {
         test_support::write_solid_png(copy.picture(number), 8, 8, RED);
     }
     test_support::TempDir elsewhere;
-    std::map<std::string, int> widths;
     for (const char* named : {"", "opengl"}) {
         auto options = session.program_options(elsewhere.path());
         options.set_environment.erase("SDL_RENDER_DRIVER");
         if (*named != '\0') {
             options.set_environment["SDL_RENDER_DRIVER"] = named;
+        } else {
+            options.set_environment["WAYLAND_DEBUG"] = "client";
         }
         test_support::ChildProcess program({copy.binary()}, options);
         RedSeen seen;
@@ -220,16 +227,25 @@ TEST(OnScaledOutput, PicturesFillItAtTheSizeTheRendererDrawsThem) {
             20s))
             << "red in the quarters: " << seen.quarters[0] << seen.quarters[1] << seen.quarters[2]
             << seen.quarters[3] << ", " << session.state();
-        ASSERT_TRUE(program.running()) << program.standard_error();
-        widths[named] = seen.picture_width();
+        ASSERT_TRUE(program.running()) << program.standard_error().substr(0, 2000);
+        EXPECT_EQ(seen.picture_width(), 80 * GetParam())
+            << (*named == '\0' ? "the window surface's" : "the renderer's") << " pictures";
+        if (*named == '\0') {
+            // Its picture is the output's logical size, in the output's pixels: no larger.
+            const e2e::Picture drawn = e2e::last_picture_in(program.standard_error());
+            EXPECT_EQ(drawn.size.x, W);
+            EXPECT_EQ(drawn.size.y, H);
+            EXPECT_EQ(drawn.scale, GetParam());
+        }
         session.key("Escape");
         const auto ending = program.wait_for(5s);
         ASSERT_TRUE(ending) << "Escape did not end it";
-        EXPECT_EQ(ending->exit_code, 0) << program.standard_error();
+        EXPECT_EQ(ending->exit_code, 0) << program.standard_error().substr(0, 2000);
     }
-    EXPECT_GT(widths[""], 0);
-    EXPECT_EQ(widths[""], widths["opengl"]) << "the framebuffer's pictures against the renderer's";
 }
+
+INSTANTIATE_TEST_SUITE_P(Each, OnScaledOutput, ::testing::Values(1, 2),
+                         [](const auto& test) { return "scale_" + std::to_string(test.param); });
 
 INSTANTIATE_TEST_SUITE_P(Each, OnDesktop,
                          ::testing::Combine(::testing::ValuesIn(e2e::desktops()),

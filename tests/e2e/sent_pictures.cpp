@@ -1,7 +1,10 @@
 #include "e2e/sent_pictures.hpp"
 
 #include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <sstream>
+#include <string_view>
 
 namespace e2e {
 
@@ -27,6 +30,58 @@ long commits_in(const std::string& log) {
         }
     }
     return commits;
+}
+
+namespace {
+
+// What follows `prefix` in `line` up to the next character of `until`; empty if it is not there.
+std::string after(const std::string& line, std::string_view prefix, std::string_view until) {
+    const auto at = line.find(prefix);
+    if (at == std::string::npos) {
+        return {};
+    }
+    const auto from = at + prefix.size();
+    return line.substr(from, line.find_first_of(until, from) - from);
+}
+
+}  // namespace
+
+Picture last_picture_in(const std::string& log) {
+    std::string own;                           // "wl_surface@43"
+    std::map<std::string, SDL_Point> buffers;  // by id, as last made
+    int scale = 1;
+    Picture last;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(" -> ") == std::string::npos) {
+            continue;  // an event, not a request
+        }
+        // "-> wl_subcompositor@9.get_subsurface(new id wl_subsurface@44, wl_surface@43, ...)"
+        if (const auto subsurface = after(line, ".get_subsurface(new id ", ")");
+            !subsurface.empty()) {
+            own = after(subsurface, ", ", ",");
+        }
+        // "-> wl_shm_pool@5.create_buffer(new id wl_buffer@6, 0, 1920, 1080, 7680, 1)"
+        if (const auto made = after(line, ".create_buffer(new id ", ")"); !made.empty()) {
+            std::istringstream fields(made.substr(made.find(',') + 1));
+            long offset = 0;
+            SDL_Point size{};
+            char comma = 0;
+            if (fields >> offset >> comma >> size.x >> comma >> size.y) {
+                buffers[made.substr(0, made.find(','))] = size;
+            }
+        }
+        if (own.empty() || line.find("-> " + own + ".") == std::string::npos) {
+            continue;
+        }
+        if (const auto given = after(line, ".set_buffer_scale(", ")"); !given.empty()) {
+            scale = std::atoi(given.c_str());
+        }
+        if (const auto attached = after(line, ".attach(", ","); buffers.contains(attached)) {
+            last = Picture{buffers[attached], scale};
+        }
+    }
+    return last;
 }
 
 }  // namespace e2e

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <SDL.h>
+
 #include <string>
 
 #include "support/child_process.hpp"
@@ -20,5 +22,13 @@ Recorded recorded(const test_support::ChildProcess& recorder);
 
 // The commits of any surface in a Wayland client's log of its requests.
 long commits_in(const std::string& log);
+
+// The last picture the program gave its own surface (the one it lays over SDL's, a subsurface),
+// in that log: the size of its buffer, and the buffer scale the surface had then. Zero if none.
+struct Picture {
+    SDL_Point size{};
+    int scale = 0;
+};
+Picture last_picture_in(const std::string& log);
 
 }  // namespace e2e

@@ -62,15 +62,21 @@ const std::vector<Desktop>& desktops() {
         {"twm", false, {"twm"}},
         {"fvwm", false, {"fvwm"}, "FvwmBanner"},
         {"fluxbox", false, {"fluxbox"}},
-        {"i3", false, {"i3"}},
+        {.name = "i3", .wayland = false, .command = {"i3"}, .focus_tool = "i3-msg"},
         {"xfwm4", false, {"xfwm4"}},
         {"mutter", false, {"mutter", "--x11", "--replace"}},
         {"kwin", false, {"kwin_x11", "--replace"}},
         {"ratpoison", false, {"ratpoison"}},
         // Its autostart starts a panel (dzen2, override-redirect, 16 rows over the top).
-        {.name = "herbstluftwm", .wayland = false, .command = {"herbstluftwm"},
+        {.name = "herbstluftwm",
+         .wayland = false,
+         .command = {"herbstluftwm"},
          .panel_class = "dzen"},
-        {"sway", true, {"sway", "--config", "{config}"}},
+        {.name = "sway",
+         .wayland = true,
+         .command = {"sway", "--config", "{config}"},
+         .outputs = Desktop::Outputs::sway,
+         .focus_tool = "swaymsg"},
         {"cage", true, {"cage", "--", "sleep", "infinity"}},
         // KDE Plasma's own compositor, drawing with QPainter in its windowed X11 mode.
         {"kwin_wayland",
@@ -100,16 +106,43 @@ const Desktop& openbox() {
 }
 
 const Desktop& scaled_sway() {
-    static const Desktop sway{
-        "sway_at_scale_2", true, {"sway", "--config", "{config}"}, nullptr, 2};
+    static const Desktop sway{.name = "sway_at_scale_2",
+                              .wayland = true,
+                              .command = {"sway", "--config", "{config}"},
+                              .scale = 2,
+                              .outputs = Desktop::Outputs::sway,
+                              .focus_tool = "swaymsg"};
     return sway;
 }
 
-std::optional<std::string> DesktopSession::missing_tools(const Desktop& desktop) {
-    if (auto missing = XSession::missing_tools()) {
+const Desktop& no_window_manager() {
+    static const Desktop none{.name = "no_window_manager", .wayland = false, .command = {}};
+    return none;
+}
+
+const Desktop& weston() {
+    static const Desktop desktop{
+        .name = "weston",
+        .wayland = true,
+        .command = {"weston", "--backend=x11-backend.so", "--use-pixman",
+                    "--output-count={outputs}", "--config={config}", "--socket=wayland-desktop"},
+        .refuses_root = false,
+        .outputs = Desktop::Outputs::weston};
+    return desktop;
+}
+
+std::optional<std::string> DesktopSession::missing_tools(const Desktop& desktop, int outputs) {
+    if (auto missing = outputs > 1 && !desktop.wayland ? XSession::missing_for_outputs()
+                                                       : XSession::missing_tools()) {
         return missing;
     }
-    std::vector<std::string> tools{desktop.command.front(), "xsetroot"};
+    std::vector<std::string> tools{"xsetroot"};
+    if (!desktop.command.empty()) {
+        tools.push_back(desktop.command.front());
+    }
+    if (desktop.focus_tool != nullptr) {
+        tools.emplace_back(desktop.focus_tool);
+    }
     if (desktop.wayland) {
         tools.emplace_back("setpriv");
     }
@@ -121,8 +154,31 @@ std::optional<std::string> DesktopSession::missing_tools(const Desktop& desktop)
     return std::nullopt;
 }
 
+namespace {
+
+// What the X server is made of: on X11 the outputs themselves; a Wayland compositor's outputs are
+// windows on one screen, that holds them side by side.
+std::vector<Output> server_outputs(const Desktop& desktop, const std::vector<Output>& outputs) {
+    if (!desktop.wayland) {
+        return outputs;
+    }
+    Output screen;
+    for (const Output& output : outputs) {
+        screen.width += output.width;
+        screen.height = std::max(screen.height, output.height);
+    }
+    return {screen};
+}
+
+}  // namespace
+
 DesktopSession::DesktopSession(const Desktop& desktop, int width, int height)
-    : XSession(width, height, 0, Bus::desktop), desktop_(desktop) {
+    : DesktopSession(desktop, {Output{width, height, desktop.scale}}) {}
+
+DesktopSession::DesktopSession(const Desktop& desktop, const std::vector<Output>& outputs)
+    : XSession(server_outputs(desktop, outputs), Bus::desktop),
+      desktop_(desktop),
+      outputs_(outputs) {
     // Whatever of the desktop shows through is seen: nothing the program draws has this colour.
     const auto painted = run({"xsetroot", "-solid", hex_colour(BACKGROUND)});
     if (!painted.ending || painted.ending->exit_code != 0) {
@@ -141,15 +197,42 @@ DesktopSession::~DesktopSession() {
     }
 }
 
+std::string DesktopSession::output_name(std::size_t index) const {
+    if (!desktop_.wayland) {
+        return "DUMMY" + std::to_string(index);  // the dummy driver's RandR outputs
+    }
+    const std::string number = std::to_string(index + 1);
+    return desktop_.outputs == Desktop::Outputs::weston ? "X" + number : "X11-" + number;
+}
+
+void DesktopSession::focus_output(std::size_t index) const {
+    const Geometry place = places_of(outputs_).at(index);
+    run({"xdotool", "mousemove", std::to_string(place.x + place.width / 2),
+         std::to_string(place.y + place.height / 2)});
+    if (desktop_.focus_tool != nullptr) {
+        auto tool =
+            start_desktop_client({desktop_.focus_tool, "focus", "output", output_name(index)});
+        const auto ending = tool->wait_for(10s);
+        if (!ending || ending->exit_code != 0) {
+            throw std::runtime_error(std::string(desktop_.focus_tool) + " did not focus " +
+                                     output_name(index) + ": " + tool->standard_error());
+        }
+    }
+}
+
 std::vector<std::string> DesktopSession::desktop_command() const {
     std::vector<std::string> command = desktop_.command;
-    const std::map<std::string, std::string> stands_for{{"{config}", compositor_config().string()},
-                                                        {"{display}", display()},
-                                                        {"{width}", std::to_string(width())},
-                                                        {"{height}", std::to_string(height())}};
+    const std::map<std::string, std::string> stands_for{
+        {"{config}", compositor_config().string()},
+        {"{display}", display()},
+        {"{width}", std::to_string(width())},
+        {"{height}", std::to_string(height())},
+        {"{outputs}", std::to_string(outputs_.size())}};
     for (auto& word : command) {
-        if (const auto found = stands_for.find(word); found != stands_for.end()) {
-            word = found->second;
+        for (const auto& [name, value] : stands_for) {
+            if (const auto at = word.find(name); at != std::string::npos) {
+                word.replace(at, name.size(), value);
+            }
         }
     }
     command.front() = runnable(command.front(), copies_.path());
@@ -160,8 +243,8 @@ std::vector<std::string> DesktopSession::as_the_desktops_user(
     std::vector<std::string> command) const {
     if (desktop_.wayland && desktop_.refuses_root && as_root()) {
         const std::string id = std::to_string(UNPRIVILEGED);
-        command.insert(command.begin(), {"setpriv", "--reuid=" + id, "--regid=" + id,
-                                         "--clear-groups"});
+        command.insert(command.begin(),
+                       {"setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups"});
     }
     return command;
 }
@@ -188,6 +271,9 @@ std::unique_ptr<test_support::ChildProcess> DesktopSession::start_desktop_client
 }
 
 void DesktopSession::start_x11_desktop() {
+    if (desktop_.command.empty()) {
+        return;  // nothing but the X server
+    }
     // i3 asks a user who has no configuration whether to write one: this user has the default.
     if (desktop_.name == std::string_view{"i3"}) {
         fs::create_directories(home_.path() / ".config" / "i3");
@@ -210,8 +296,7 @@ void DesktopSession::start_x11_desktop() {
         // over it: a person starts the program once the panel is there.
         const bool shown = test_support::eventually(
             [&] {
-                return !run({"xdotool", "search", "--onlyvisible", "--class",
-                             desktop_.panel_class})
+                return !run({"xdotool", "search", "--onlyvisible", "--class", desktop_.panel_class})
                             .out.empty();
             },
             SETTLES_WITHIN);
@@ -239,18 +324,13 @@ void DesktopSession::start_compositor() {
         fs::permissions(compositor_runtime_.path(), fs::perms::owner_all,
                         fs::perm_options::replace);
     }
-    std::ostringstream config;
-    config << "xwayland disable\n"
-           << "output * mode " << width() << "x" << height() << " position 0 0 scale "
-           << desktop_.scale << "\n";
-    test_support::write_file(compositor_config(), config.str());
-
+    write_compositor_config();
     auto options = client_options();
     options.set_environment["HOME"] = home_.path().string();
     options.set_environment["XDG_RUNTIME_DIR"] = compositor_runtime_.path().string();
     options.set_environment["WLR_BACKENDS"] = "x11";
     options.set_environment["WLR_RENDERER"] = "pixman";
-    options.set_environment["WLR_X11_OUTPUTS"] = "1";
+    options.set_environment["WLR_X11_OUTPUTS"] = std::to_string(outputs_.size());
     for (const auto& [name, value] : desktop_.environment) {
         options.set_environment[name] = value;
     }
@@ -276,33 +356,106 @@ void DesktopSession::start_compositor() {
         throw std::runtime_error(std::string(desktop_.name) +
                                  " did not start: " + running_->standard_error());
     }
-    // Its output window opens at the backend's own size unless it is configured (cage has no
-    // configuration): it is made the screen's size, as a real output is.
-    const auto output_covers_screen = [&] {
-        const auto children = run({"xwininfo", "-root", "-children"}).out;
-        const auto listed = children.find(" child");  // "1 child:", "2 children:"
-        const auto at = children.find("0x", listed);
-        if (listed == std::string::npos || at == std::string::npos) {
-            return false;
-        }
-        const std::string window = children.substr(at, children.find(' ', at) - at);
-        const Geometry where = geometry(window);
-        if (where.width != width() || where.height != height()) {
-            run({"xdotool", "windowsize", window, std::to_string(width()),
-                 std::to_string(height())});
-            return false;
-        }
+    const auto outputs_shown = [&] {
+        arrange_output_windows();
         const auto shot = screenshot();
-        return !shot.empty() && std::none_of(shot.begin(), shot.end(), [](const auto& p) {
-            return p == BACKGROUND;
-        });
+        if (shot.empty()) {
+            return false;
+        }
+        for (const Geometry& place : places_of(outputs_)) {
+            for (int y = place.y; y < place.y + place.height; ++y) {
+                for (int x = place.x; x < place.x + place.width; ++x) {
+                    if (shot[static_cast<std::size_t>(y * width() + x)] == BACKGROUND) {
+                        return false;
+                    }
+                }
+            }
+        }
+        return true;
     };
-    if (!test_support::eventually(output_covers_screen, SETTLES_WITHIN)) {
-        throw std::runtime_error(std::string(desktop_.name) + "'s output did not cover the screen");
+    if (!test_support::eventually(outputs_shown, SETTLES_WITHIN)) {
+        throw std::runtime_error(std::string(desktop_.name) + "'s outputs did not show");
+    }
+    // weston fades its outputs in for about a second as it starts: settled once two screenshots
+    // are alike.
+    std::vector<test_support::Rgba> before;
+    if (!test_support::eventually(
+            [&] {
+                auto shot = screenshot();
+                const bool alike = !shot.empty() && shot == before;
+                before = std::move(shot);
+                return alike;
+            },
+            SETTLES_WITHIN)) {
+        throw std::runtime_error(std::string(desktop_.name) + "'s outputs did not settle");
+    }
+}
+
+// Each output's mode, place and scale, as the compositor reads them.
+void DesktopSession::write_compositor_config() const {
+    std::ostringstream config;
+    const auto places = places_of(outputs_);
+    for (std::size_t i = 0; i < outputs_.size(); ++i) {
+        const Output& output = outputs_[i];
+        const std::string mode = std::to_string(output.width) + "x" + std::to_string(output.height);
+        if (desktop_.outputs == Desktop::Outputs::weston) {
+            config << "[output]\nname=" << output_name(i) << "\nmode=" << mode
+                   << "\nscale=" << output.scale << "\n";
+        } else {
+            config << "output " << (outputs_.size() == 1 ? "*" : output_name(i)) << " mode " << mode
+                   << " position " << places[i].x << " 0 scale " << output.scale << "\n";
+        }
+    }
+    if (desktop_.outputs == Desktop::Outputs::weston) {
+        config << "[core]\nidle-time=0\n[shell]\npanel-position=none\n";
+    } else {
+        config << "xwayland disable\n";
+    }
+    test_support::write_file(compositor_config(), config.str());
+}
+
+// The compositor's outputs are windows of the X server, opened where the backend opens them and
+// at its own size unless it is configured (cage has no configuration): each is made its output's
+// size and moved to its place, as a real output is.
+void DesktopSession::arrange_output_windows() const {
+    const auto places = places_of(outputs_);
+    std::vector<Geometry> windows;
+    std::vector<std::string> ids;
+    std::istringstream lines(run({"xwininfo", "-root", "-children"}).out);
+    bool listed = false;  // past "1 child:", "2 children:"
+    for (std::string line; std::getline(lines, line);) {
+        const auto at = line.find("0x");
+        if (listed && at != std::string::npos) {
+            ids.push_back(line.substr(at, line.find(' ', at) - at));
+            windows.push_back(geometry(ids.back()));
+        }
+        listed = listed || line.find(" child") != std::string::npos;
+    }
+    std::vector<bool> taken(windows.size());
+    for (const Geometry& place : places) {
+        for (std::size_t i = 0; i < windows.size(); ++i) {
+            const bool fits = windows[i].width == place.width && windows[i].height == place.height;
+            if (taken[i] || (!fits && places.size() > 1)) {
+                continue;
+            }
+            taken[i] = true;
+            if (!fits) {
+                run({"xdotool", "windowsize", ids[i], std::to_string(place.width),
+                     std::to_string(place.height)});
+            }
+            if (windows[i].x != place.x || windows[i].y != place.y) {
+                run({"xdotool", "windowmove", ids[i], std::to_string(place.x),
+                     std::to_string(place.y)});
+            }
+            break;
+        }
     }
 }
 
 std::string DesktopSession::state() const {
+    if (!running_) {
+        return "no desktop";
+    }
     if (running_->running()) {
         return std::string(desktop_.name) + " is running";
     }

@@ -21,14 +21,25 @@ struct Desktop {
     // "{config}" stands for the compositor's configuration file, "{display}" for the X display it
     // is nested in, "{width}" and "{height}" for the screen's size.
     std::vector<std::string> command;
-    const char* passing_window = nullptr;  // shown for a while after the start (a banner): gone first
-    int scale = 1;                         // of a configured compositor's output
-    bool refuses_root = true;              // a wlroots compositor's: as root it runs as nobody
+    const char* passing_window =
+        nullptr;               // shown for a while after the start (a banner): gone first
+    int scale = 1;             // of a configured compositor's output
+    bool refuses_root = true;  // a wlroots compositor's: as root it runs as nobody
     std::map<std::string, std::string> environment{};  // the compositor's own settings
     // The class of a window it starts for good a while after it has settled (a panel, from its
     // autostart): there first, as it is whenever a person starts a program.
     const char* panel_class = nullptr;
+    // How a Wayland compositor is told of its outputs (their modes, places and scales): in a
+    // configuration file of sway's kind, or of weston's; cage and kwin take one output.
+    enum class Outputs { one, sway, weston } outputs = Outputs::one;
+    const char* focus_tool = nullptr;  // that moves the keyboard focus to an output ("i3-msg")
 };
+
+// No window manager at all, on a plain X server.
+const Desktop& no_window_manager();
+
+// weston, as a desktop of its own, with its panel left out.
+const Desktop& weston();
 
 // sway with its output at scale 2, where a program may draw more pixels than the output has
 // logical units (SDL 3 does).
@@ -59,12 +70,20 @@ class DesktopSession final : public XSession {
     // Returns once the desktop has settled: it holds the root window's redirection and has
     // managed a window (X11), or its output covers the Xvfb (Wayland).
     DesktopSession(const Desktop& desktop, int width, int height);
+    // The same with several outputs, left to right: on X11 a real X server's RandR outputs, the
+    // first the primary one; a Wayland compositor's outputs are windows side by side on the Xvfb.
+    DesktopSession(const Desktop& desktop, const std::vector<Output>& outputs);
     ~DesktopSession() override;
 
     // Empty when everything the session and `desktop` need is there; otherwise what is missing.
-    static std::optional<std::string> missing_tools(const Desktop& desktop);
+    static std::optional<std::string> missing_tools(const Desktop& desktop, int outputs = 1);
 
     [[nodiscard]] bool on_wayland() const { return desktop_.wayland; }
+    [[nodiscard]] const std::vector<Output>& outputs() const { return outputs_; }
+
+    // Gives output `index` the keyboard focus, as a person does who looks at it: the pointer goes
+    // there, and the desktop's own tool focuses it, where it has one.
+    void focus_output(std::size_t index) const;
 
     // For a failure's message: whether the desktop still runs, and what it wrote if it ended.
     [[nodiscard]] std::string state() const;
@@ -80,6 +99,9 @@ class DesktopSession final : public XSession {
   private:
     void start_x11_desktop();
     void start_compositor();
+    void write_compositor_config() const;
+    void arrange_output_windows() const;
+    [[nodiscard]] std::string output_name(std::size_t index) const;
     [[nodiscard]] std::vector<std::string> desktop_command() const;
     [[nodiscard]] std::vector<std::string> as_the_desktops_user(
         std::vector<std::string> command) const;
@@ -88,6 +110,7 @@ class DesktopSession final : public XSession {
     }
 
     Desktop desktop_;
+    std::vector<Output> outputs_;
     test_support::TempDir home_;
     test_support::TempDir copies_;              // of programs that carry file capabilities
     test_support::TempDir compositor_runtime_;  // the compositor's own, as its user's

@@ -5,6 +5,7 @@
 #define PLATTERFALL_PRELOAD_GL_DRIVER
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -151,16 +152,39 @@ std::optional<std::string> XSession::missing_tools() {
     return missing_sdl();
 }
 
-XSession::XSession(int width, int height, int spare_width, Bus bus)
-    : width_(width), height_(height), spare_width_(spare_width) {
-    // Xvfb takes the first display number that is free and writes it once it accepts clients:
-    // no other session's server is ever taken for this one's.
-    server_ = std::make_unique<test_support::ChildProcess>(
-        std::vector<std::string>{
-            "Xvfb", "-displayfd", "1", "-screen", "0",
-            std::to_string(width + spare_width) + "x" + std::to_string(height) + "x24", "-nolisten",
-            "tcp", "-noreset"},
-        test_support::ChildProcess::Options{});
+std::vector<Geometry> places_of(const std::vector<Output>& outputs) {
+    std::vector<Geometry> places;
+    int x = 0;
+    for (const Output& output : outputs) {
+        places.push_back(Geometry{x, 0, output.width, output.height});
+        x += output.width;
+    }
+    return places;
+}
+
+std::optional<std::string> XSession::missing_for_outputs() {
+    if (auto missing = missing_tools()) {
+        return missing;
+    }
+    for (const char* tool : {"Xorg", "xrandr"}) {
+        if (!test_support::find_program(tool)) {
+            return std::string(tool) + " is not installed";
+        }
+    }
+    for (const char* modules : {"/usr/lib/xorg/modules", "/usr/lib64/xorg/modules"}) {
+        if (fs::exists(fs::path(modules) / "drivers" / "dummy_drv.so")) {
+            return std::nullopt;
+        }
+    }
+    return std::string("Xorg's dummy video driver is not installed");
+}
+
+// The X server takes the first display number that is free and writes it once it accepts
+// clients: no other session's server is ever taken for this one's.
+void XSession::start_server(std::vector<std::string> argv, const std::string& name) {
+    argv.insert(argv.end(), {"-displayfd", "1", "-nolisten", "tcp", "-noreset"});
+    server_ = std::make_unique<test_support::ChildProcess>(std::move(argv),
+                                                           test_support::ChildProcess::Options{});
     const bool ready = test_support::eventually(
         [&] {
             return !server_->running() ||
@@ -168,11 +192,18 @@ XSession::XSession(int width, int height, int spare_width, Bus bus)
         },
         10s);
     if (!ready || !server_->running()) {
-        throw std::runtime_error("could not start Xvfb: " + server_->standard_error());
+        throw std::runtime_error("could not start " + name + ": " + server_->standard_error());
     }
     const std::string written = server_->standard_output();
     display_ = ":" + written.substr(0, written.find('\n'));
     fs::permissions(runtime_directory_.path(), fs::perms::owner_all, fs::perm_options::replace);
+}
+
+XSession::XSession(int width, int height, int spare_width, Bus bus)
+    : width_(width), height_(height), spare_width_(spare_width) {
+    start_server({"Xvfb", "-screen", "0",
+                  std::to_string(width + spare_width) + "x" + std::to_string(height) + "x24"},
+                 "Xvfb");
     start_bus(bus);
     if (const char* manager = std::getenv("PLATTERFALL_E2E_WINDOW_MANAGER")) {
         window_manager_kind_ = manager;
@@ -199,6 +230,63 @@ XSession::XSession(int width, int height, int spare_width, Bus bus)
             throw std::runtime_error("openbox managed no window");
         }
     }
+}
+
+XSession::XSession(const std::vector<Output>& outputs, Bus bus) : spare_width_(0) {
+    width_ = 0;
+    height_ = 0;
+    for (const Output& output : outputs) {
+        width_ += output.width;
+        height_ = std::max(height_, output.height);
+    }
+    if (outputs.size() < 2) {
+        start_server({"Xvfb", "-screen", "0",
+                      std::to_string(width_) + "x" + std::to_string(height_) + "x24"},
+                     "Xvfb");
+        start_bus(bus);
+        return;
+    }
+    // A screen large enough for every output side by side; no input device, no console.
+    const fs::path config = runtime_directory_.path() / "xorg.conf";
+    std::ostringstream text;
+    text << "Section \"Device\"\n  Identifier \"dummy\"\n  Driver \"dummy\"\n"
+         << "  VideoRam " << width_ * height_ * 4 / 1024 + 4096 << "\nEndSection\n"
+         << "Section \"Monitor\"\n  Identifier \"monitor\"\n  HorizSync 5.0-1000.0\n"
+         << "  VertRefresh 5.0-200.0\nEndSection\n"
+         << "Section \"Screen\"\n  Identifier \"screen\"\n  Device \"dummy\"\n"
+         << "  Monitor \"monitor\"\n  DefaultDepth 24\n  SubSection \"Display\"\n"
+         << "    Depth 24\n    Virtual " << width_ << " " << height_
+         << "\n  EndSubSection\nEndSection\n"
+         << "Section \"ServerFlags\"\n  Option \"AutoAddDevices\" \"false\"\n"
+         << "  Option \"AutoEnableDevices\" \"false\"\nEndSection\n";
+    test_support::write_file(config, text.str());
+    start_server({"Xorg", "-config", config.string(), "-logfile",
+                  (runtime_directory_.path() / "xorg.log").string()},
+                 "Xorg");
+    lay_out_outputs(outputs);
+    start_bus(bus);
+}
+
+// DUMMY0, DUMMY1, ... at the outputs' modes, left to right, the first the primary.
+void XSession::lay_out_outputs(const std::vector<Output>& outputs) const {
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        const std::string name = "DUMMY" + std::to_string(i);
+        const std::string mode =
+            std::to_string(outputs[i].width) + "x" + std::to_string(outputs[i].height);
+        std::vector<std::string> output{"xrandr", "--output", name, "--mode", mode};
+        if (i == 0) {
+            output.emplace_back("--primary");
+        } else {
+            output.insert(output.end(), {"--right-of", "DUMMY" + std::to_string(i - 1)});
+            run({"xrandr", "--addmode", name, mode});
+        }
+        const auto set = run(output);
+        if (!set.ending || set.ending->exit_code != 0) {
+            throw std::runtime_error("xrandr could not set " + name + " to " + mode + ": " +
+                                     set.err);
+        }
+    }
+    run({"xrandr", "--fb", std::to_string(width_) + "x" + std::to_string(height_)});
 }
 
 // The session's bus, in its runtime directory; it ends with the session. No client of the

@@ -21,6 +21,17 @@ struct Geometry {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
+// A monitor of a session: its mode, and the desktop's scale on it (a Wayland compositor's). The
+// monitors of a session stand left to right, along the top of the screen.
+struct Output {
+    int width = 0;
+    int height = 0;
+    int scale = 1;
+};
+
+// Where each of `outputs` lies on the screen.
+std::vector<Geometry> places_of(const std::vector<Output>& outputs);
+
 // Which SDL the program runs on: the one it was built against, or sdl2-compat over SDL 3 when
 // the test's own PLATTERFALL_E2E_SDL is "compat:" (the machine's SDL 2 if it is sdl2-compat, else
 // the stack that scripts/build-sdl3-compat builds). What follows the colon, NAME=value, is set in
@@ -53,6 +64,9 @@ class XSession {
     enum class Bus { bare, desktop };
 
     XSession(int width, int height, int spare_width = 0, Bus bus = Bus::bare);
+    // With several `outputs`, a real X server (Xorg, with its dummy video driver) with a RandR
+    // output for each, the first the primary one; with one, an Xvfb of its size.
+    XSession(const std::vector<Output>& outputs, Bus bus);
     virtual ~XSession();
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
@@ -60,6 +74,8 @@ class XSession {
     // Empty when Xvfb, D-Bus, xdotool, ImageMagick's import or xmessage is missing; otherwise why
     // not.
     static std::optional<std::string> missing_tools();
+    // The same for the real X server, its dummy driver and xrandr.
+    static std::optional<std::string> missing_for_outputs();
 
     [[nodiscard]] const std::string& display() const { return display_; }
     [[nodiscard]] int width() const { return width_; }
@@ -115,6 +131,8 @@ class XSession {
     [[nodiscard]] const std::string& bus_address() const { return bus_address_; }
 
   private:
+    void start_server(std::vector<std::string> argv, const std::string& name);
+    void lay_out_outputs(const std::vector<Output>& outputs) const;
     void start_bus(Bus kind);
     void start_window_manager() const;
     [[nodiscard]] std::string window_manager_check() const;

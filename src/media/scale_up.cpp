@@ -19,8 +19,17 @@ void scale_up(const SDL_Surface& from, SDL_Surface& to, int scale, SDL_Rect part
         auto* first = static_cast<Uint8*>(to.pixels) + y * scale * to.pitch +
                       static_cast<std::ptrdiff_t>(cut.x * scale) * 4;
         auto* row = reinterpret_cast<Uint32*>(first);
-        for (int x = 0; x < cut.w; ++x) {
-            std::fill_n(row + x * scale, scale, source[x]);
+        if (scale == 2) {
+            // The common scale, in a loop the compiler can vectorise: one row of a pass's
+            // changes took most of a pass's time with a copy of `scale` per pixel.
+            for (int x = 0; x < cut.w; ++x) {
+                row[2 * x] = source[x];
+                row[2 * x + 1] = source[x];
+            }
+        } else {
+            for (int x = 0; x < cut.w; ++x) {
+                std::fill_n(row + x * scale, scale, source[x]);
+            }
         }
         for (int copy = 1; copy < scale; ++copy) {
             std::memcpy(first + copy * to.pitch, first, row_bytes);

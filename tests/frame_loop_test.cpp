@@ -96,6 +96,7 @@ class NoticingScreen final : public platterfall::Screen {
     }
     void notice(const SDL_WindowEvent& event) override { noticed.push_back(event.event); }
     void fit(platterfall::DesktopSize) override {}
+    bool shown_last_present() override { return false; }
     [[nodiscard]] std::string_view name() const override { return "noticing"; }
 
     std::vector<Uint8> noticed;

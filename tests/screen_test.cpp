@@ -67,6 +67,7 @@ class FullRedraw final : public platterfall::Screen {
     bool present() override { return true; }
     void notice(const SDL_WindowEvent&) override {}
     void fit(platterfall::DesktopSize) override {}
+    bool shown_last_present() override { return false; }
     [[nodiscard]] std::string_view name() const override { return "full redraw"; }
 
     [[nodiscard]] const SDL_Surface& pixels() const { return *pixels_; }
@@ -310,6 +311,7 @@ class BuffersInTurn final : public platterfall::Framebuffer {
 
     void notice(const SDL_WindowEvent&) override {}
     void fit(platterfall::DesktopSize) override {}
+    bool shown_last_present() override { return false; }
 
     [[nodiscard]] const SDL_Surface& buffer(std::size_t i) const { return *buffers_[i]; }
     [[nodiscard]] const SDL_Surface& shown() const { return *shown_; }

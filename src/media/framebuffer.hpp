@@ -37,6 +37,9 @@ class Framebuffer {
     // size during the pass, and the next pass draws on buffers of the new size.
     virtual bool show(const std::vector<SDL_Rect>& changed, bool whole) = 0;
 
+    // Whether the window system has said that the last pass shown was shown (Screen's).
+    [[nodiscard]] virtual bool shown_last_present() = 0;
+
     // Told of every window event of the pass, before the pass draws.
     virtual void notice(const SDL_WindowEvent& event) = 0;
 

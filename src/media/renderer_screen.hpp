@@ -16,6 +16,8 @@ class RendererScreen final : public Screen {
     bool present() override;
     void notice(const SDL_WindowEvent& event) override;
     void fit(DesktopSize size) override;
+    // SDL's surface tells, not the renderer.
+    bool shown_last_present() override { return false; }
     [[nodiscard]] std::string_view name() const override { return "renderer"; }
 
   private:

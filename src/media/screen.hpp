@@ -34,6 +34,10 @@ class Screen {
     // shown (the window system was not ready for a picture).
     virtual bool present() = 0;
 
+    // Whether the window system has said that the last present was shown, where this screen
+    // hears of it (a surface of its own); false where it does not, or not yet.
+    [[nodiscard]] virtual bool shown_last_present() = 0;
+
     // Told of every window event of the pass, before the pass draws.
     virtual void notice(const SDL_WindowEvent& event) = 0;
 

@@ -16,6 +16,7 @@ class SdlWindowFramebuffer final : public Framebuffer {
     void notice(const SDL_WindowEvent& event) override;
     // The window's own surface is in the window's units, which are the logical pixels.
     void fit(DesktopSize) override {}
+    bool shown_last_present() override { return false; }  // SDL's surface is the window's own
 
   private:
     SDL_Window& window_;

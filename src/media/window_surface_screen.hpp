@@ -24,6 +24,7 @@ class WindowSurfaceScreen final : public Screen {
     bool present() override;
     void notice(const SDL_WindowEvent& event) override;
     void fit(DesktopSize size) override { framebuffer_->fit(size); }
+    bool shown_last_present() override { return framebuffer_->shown_last_present(); }
     [[nodiscard]] std::string_view name() const override { return "window surface"; }
 
     // What the last present had shown (nothing where it could not be shown).

@@ -194,6 +194,11 @@ void WaylandFramebuffer::wait_until(Clock::time_point until, Done done) {
     }
 }
 
+bool WaylandFramebuffer::shown_last_present() {
+    take_events(0);
+    return committed_at_ != Clock::time_point{} && !frame_;
+}
+
 // The last commit's picture has been shown, as its frame callback says, and the compositor takes
 // the next; or it waits too long to say so.
 bool WaylandFramebuffer::ready_for_a_picture() {

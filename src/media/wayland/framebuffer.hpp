@@ -57,6 +57,7 @@ class WaylandFramebuffer final : public Framebuffer {
     bool show(const std::vector<SDL_Rect>& changed, bool whole) override;
     void notice(const SDL_WindowEvent& event) override;
     void fit(DesktopSize size) override;
+    bool shown_last_present() override;
 
   private:
     // Binds the globals it needs and learns what they offer; open() decides whether it serves.

@@ -70,10 +70,13 @@ std::optional<ShownWindow> show_on_wayland(SDL_Window& window, Screen& screen) {
     wl_callback_add_listener(frame.get(), &DONE_LISTENER, &drawn);
     screen.fill(SDL_Color{0, 0, 0, SDL_ALPHA_OPAQUE});
     screen.present();
+    // Where the screen draws on a surface of its own over SDL's, that one's frame callback tells:
+    // a compositor need not call back for a surface wholly covered (weston 14 does not). SDL
+    // answers the compositor's configure events meanwhile.
     const auto give_up = Clock::now() + SHOWN_WITHIN;
-    while (!drawn && Clock::now() < give_up) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(give_up - Clock::now());
-        take_queue_events(display, *queue, static_cast<int>(left.count()));
+    while (!drawn && !screen.shown_last_present() && Clock::now() < give_up) {
+        take_queue_events(display, *queue, ROUND_WAIT_MS);
+        SDL_PumpEvents();
     }
     // Placed: its size is that of an output (SDL 3 counts it in the pixels of the output it
     // believes the window is on, until the compositor says which that is), and stays so.

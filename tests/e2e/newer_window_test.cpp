@@ -137,7 +137,8 @@ TEST_P(NewerWindow, KeepsTheFocusAndStaysShownUntilItGoesThenEscapeEndsTheProgra
 INSTANTIATE_TEST_SUITE_P(Each, NewerWindow,
                          ::testing::Combine(::testing::Values(e2e::openbox(),
                                                               e2e::desktop_named("xfwm4"),
-                                                              e2e::desktop_named("herbstluftwm"), e2e::desktop_named("ratpoison")),
+                                                              e2e::desktop_named("herbstluftwm"),
+                                                              e2e::desktop_named("ratpoison")),
                                             ::testing::Values(100ms, 300ms, 1000ms)),
                          [](const auto& test) {
                              std::ostringstream name;

@@ -3,6 +3,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
@@ -274,10 +275,19 @@ void DesktopSession::start_x11_desktop() {
     if (desktop_.command.empty()) {
         return;  // nothing but the X server
     }
-    // i3 asks a user who has no configuration whether to write one: this user has the default.
+    // i3 asks a user who has no configuration whether to write one: this user has the default,
+    // less its start of the XDG autostart programs (dex), which are the machine's, not the
+    // desktop's: in Debian 13 one is KDE's xwaylandvideobridge, whose window of an output's size
+    // came up on the focused workspace a second or two after i3 started.
     if (desktop_.name == std::string_view{"i3"}) {
         fs::create_directories(home_.path() / ".config" / "i3");
-        fs::copy_file("/etc/i3/config", home_.path() / ".config" / "i3" / "config");
+        std::ifstream system_config("/etc/i3/config");
+        std::ofstream user_config(home_.path() / ".config" / "i3" / "config");
+        for (std::string line; std::getline(system_config, line);) {
+            if (line.find("dex --autostart") == std::string::npos) {
+                user_config << line << '\n';
+            }
+        }
     }
     auto options = client_options();
     options.set_environment["HOME"] = home_.path().string();

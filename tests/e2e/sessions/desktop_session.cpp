@@ -3,6 +3,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -63,7 +64,12 @@ const std::vector<Desktop>& desktops() {
         {"twm", false, {"twm"}},
         {"fvwm", false, {"fvwm"}, "FvwmBanner"},
         {"fluxbox", false, {"fluxbox"}},
-        {.name = "i3", .wayland = false, .command = {"i3"}, .focus_tool = "i3-msg"},
+        // Its default configuration starts a bar on each output (i3bar, a dock window).
+        {.name = "i3",
+         .wayland = false,
+         .command = {"i3"},
+         .panel_class = "i3bar",
+         .focus_tool = "i3-msg"},
         {"xfwm4", false, {"xfwm4"}},
         {"mutter", false, {"mutter", "--x11", "--replace"}},
         {"kwin", false, {"kwin_x11", "--replace"}},
@@ -303,11 +309,15 @@ void DesktopSession::start_x11_desktop() {
     }
     if (desktop_.panel_class != nullptr) {
         // A window mapped over the program's after it, as an override-redirect panel is, stays
-        // over it: a person starts the program once the panel is there.
+        // over it, and one mapped on another output changes what that shows: a person starts the
+        // program once the panels are there, one on each output.
         const bool shown = test_support::eventually(
             [&] {
-                return !run({"xdotool", "search", "--onlyvisible", "--class", desktop_.panel_class})
-                            .out.empty();
+                const std::string found =
+                    run({"xdotool", "search", "--onlyvisible", "--class", desktop_.panel_class})
+                        .out;
+                return static_cast<std::size_t>(std::count(found.begin(), found.end(), '\n')) >=
+                       outputs_.size();
             },
             SETTLES_WITHIN);
         if (!shown) {

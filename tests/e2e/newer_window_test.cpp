@@ -2,8 +2,10 @@
 
 #include <chrono>
 #include <sstream>
+#include <string>
 #include <thread>
 #include <tuple>
+#include <vector>
 
 #include "e2e/program_copy.hpp"
 #include "e2e/sessions/desktop_session.hpp"
@@ -22,12 +24,24 @@ std::ostream& operator<<(std::ostream& out, std::chrono::milliseconds after) {
     return out << after.count() << "ms";
 }
 
+// A desktop of these tests, and how the window a person used last came to have the focus: a
+// click on it, where the window manager focuses the window clicked, else (ratpoison gives the
+// focus by its keys alone) the window took the focus itself.
+struct FocusedBefore {
+    e2e::Desktop desktop;
+    bool by_click = true;
+};
+
+std::ostream& operator<<(std::ostream& out, const FocusedBefore& before) {
+    return out << before.desktop;
+}
+
 // The program with five red pictures on an X11 desktop, with the keyboard focus on another
 // window just before the program's is shown, as the window a person used last holds it; a while
 // after the program has covered the display, another client opens an ordinary window over it
 // and takes the focus, as a dialog or a password prompt does.
 class NewerWindow
-    : public ::testing::TestWithParam<std::tuple<e2e::Desktop, std::chrono::milliseconds>> {
+    : public ::testing::TestWithParam<std::tuple<FocusedBefore, std::chrono::milliseconds>> {
   protected:
     void SetUp() override {
         if (std::string_view{PLATTERFALL_NEWER_WINDOW}.empty()) {
@@ -42,7 +56,8 @@ class NewerWindow
         }
     }
 
-    [[nodiscard]] const e2e::Desktop& desktop() const { return std::get<0>(GetParam()); }
+    [[nodiscard]] const e2e::Desktop& desktop() const { return std::get<0>(GetParam()).desktop; }
+    [[nodiscard]] bool focused_by_click() const { return std::get<0>(GetParam()).by_click; }
     [[nodiscard]] std::chrono::milliseconds after() const { return std::get<1>(GetParam()); }
     [[nodiscard]] e2e::DesktopSession& session() const { return *session_; }
 
@@ -70,7 +85,13 @@ class NewerWindow
 };
 
 TEST_P(NewerWindow, KeepsTheFocusAndStaysShownUntilItGoesThenEscapeEndsTheProgram) {
-    auto focus_taker = session().start_client({PLATTERFALL_FOCUS_TAKER});
+    // Where the window manager focuses the window clicked, the focus is given so: a window that
+    // sets the focus itself leaves xfwm4's giving it to the program's window at its map refused
+    // by the server, and xfwm4 keeps a full-screen window it never focused over every window
+    // focused after it.
+    auto focus_taker = session().start_client(
+        focused_by_click() ? std::vector<std::string>{PLATTERFALL_FOCUS_TAKER, "--given"}
+                           : std::vector<std::string>{PLATTERFALL_FOCUS_TAKER});
     ASSERT_TRUE(test_support::eventually(
         [&] {
             return !focus_taker->running() ||
@@ -78,6 +99,17 @@ TEST_P(NewerWindow, KeepsTheFocusAndStaysShownUntilItGoesThenEscapeEndsTheProgra
         },
         10s))
         << focus_taker->standard_error();
+    if (focused_by_click()) {
+        const auto takers = session().one_window_named("focus taker", focus_taker->pid());
+        ASSERT_EQ(takers.size(), 1U) << takers.size() << " windows of the focus taker's";
+        session().run({"xdotool", "mousemove", "--window", takers.front(), "8", "8", "click", "1"});
+        ASSERT_TRUE(test_support::eventually(
+            [&] {
+                return session().run({"xdotool", "getwindowfocus"}).out == takers.front() + "\n";
+            },
+            5s))
+            << "a click did not give the focus taker's window the focus";
+    }
     auto program = session().start_program({program_.binary()}, elsewhere_.path());
     // Covered: nothing of the desktop shows (the pictures come into sight only a while later,
     // from above the top).
@@ -134,16 +166,17 @@ TEST_P(NewerWindow, KeepsTheFocusAndStaysShownUntilItGoesThenEscapeEndsTheProgra
     EXPECT_EQ(ending->exit_code, 0) << program->standard_error();
 }
 
-INSTANTIATE_TEST_SUITE_P(Each, NewerWindow,
-                         ::testing::Combine(::testing::Values(e2e::openbox(),
-                                                              e2e::desktop_named("xfwm4"),
-                                                              e2e::desktop_named("herbstluftwm"),
-                                                              e2e::desktop_named("ratpoison")),
-                                            ::testing::Values(100ms, 300ms, 1000ms)),
-                         [](const auto& test) {
-                             std::ostringstream name;
-                             name << std::get<0>(test.param) << "_" << std::get<1>(test.param);
-                             return name.str();
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Each, NewerWindow,
+    ::testing::Combine(::testing::Values(FocusedBefore{e2e::openbox()},
+                                         FocusedBefore{e2e::desktop_named("xfwm4")},
+                                         FocusedBefore{e2e::desktop_named("herbstluftwm")},
+                                         FocusedBefore{e2e::desktop_named("ratpoison"), false}),
+                       ::testing::Values(100ms, 300ms, 1000ms)),
+    [](const auto& test) {
+        std::ostringstream name;
+        name << std::get<0>(test.param) << "_" << std::get<1>(test.param);
+        return name.str();
+    });
 
 }  // namespace

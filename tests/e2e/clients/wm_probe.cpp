@@ -2,11 +2,16 @@
 // holds the redirection of the root window's children, and it has managed a window of the
 // probe's, which ICCCM has it mark with WM_STATE. A helper of the end-to-end tests. The map is
 // asked for again every half second, since a window manager that is starting may lose it. Prints
-// "settled" and ends with 0 once both hold; the caller bounds the wait.
+// "settled" and ends with 0 once both hold; the caller bounds the wait. With --stay it keeps its
+// connection after that, until it is killed: the server gives a client that connects later the
+// ids of one that has gone, and a window manager still letting the probe's window go (mutter 48's
+// frames client, late after its start) then destroys the frame of the next window with that id.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 namespace {
@@ -37,7 +42,7 @@ bool managed(Display* display, Window window) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
         std::fputs("wm_probe: no display\n", stderr);
@@ -63,6 +68,12 @@ int main() {
     XDestroyWindow(display, probe);
     XSync(display, False);
     std::puts("settled");
+    std::fflush(stdout);
+    if (argc > 1 && std::strcmp(argv[1], "--stay") == 0) {
+        for (;;) {
+            pause();
+        }
+    }
     XCloseDisplay(display);
     return 0;
 }

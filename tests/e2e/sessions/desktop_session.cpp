@@ -301,9 +301,17 @@ void DesktopSession::start_x11_desktop() {
     options.unset_environment = {"WAYLAND_DISPLAY", "WAYLAND_SOCKET"};
     running_ = std::make_unique<test_support::ChildProcess>(desktop_command(), options);
 
-    const auto probe =
-        test_support::run_to_end({PLATTERFALL_WM_PROBE}, client_options(), SETTLES_WITHIN);
-    if (!probe.ending || probe.ending->exit_code != 0 || !running_->running()) {
+    // The probe stays connected for the session, so that no client of the test's gets the ids of
+    // the probe's window while the window manager may still be letting it go.
+    probe_ = std::make_unique<test_support::ChildProcess>(
+        std::vector<std::string>{PLATTERFALL_WM_PROBE, "--stay"}, client_options());
+    const bool settled = test_support::eventually(
+        [&] {
+            return !probe_->running() ||
+                   probe_->standard_output().find("settled\n") != std::string::npos;
+        },
+        SETTLES_WITHIN);
+    if (!settled || !probe_->running() || !running_->running()) {
         throw std::runtime_error(std::string(desktop_.name) +
                                  " did not settle: " + running_->standard_error());
     }

@@ -116,6 +116,7 @@ class DesktopSession final : public XSession {
     test_support::TempDir compositor_runtime_;  // the compositor's own, as its user's
     std::string wayland_socket_;
     std::unique_ptr<test_support::ChildProcess> running_;
+    std::unique_ptr<test_support::ChildProcess> probe_;  // stays connected: see start_x11_desktop
 };
 
 }  // namespace e2e

@@ -50,22 +50,17 @@ int main(int argc, char** argv) {
             break;
         }
     }
-    if (given) {
-        XSync(display, False);
-        say("ready");
-        for (XEvent event;;) {
-            XNextEvent(display, &event);
-        }
+    if (!given) {
+        XSetInputFocus(display, own, RevertToPointerRoot, CurrentTime);
+        XSelectInput(display, root, SubstructureNotifyMask);
     }
-    XSetInputFocus(display, own, RevertToPointerRoot, CurrentTime);
-    XSelectInput(display, root, SubstructureNotifyMask);
     XSync(display, False);
     say("ready");
 
-    bool another_shown = false;
+    bool taking = !given;  // until another client's window is first shown
     for (XEvent event;;) {
         XNextEvent(display, &event);
-        if (another_shown) {
+        if (!taking) {
             continue;
         }
         if (event.type == CreateNotify && event.xcreatewindow.override_redirect == False) {
@@ -74,7 +69,7 @@ int main(int argc, char** argv) {
             say("took the focus");
         } else if (event.type == MapNotify && event.xmap.window != own &&
                    event.xmap.override_redirect == False) {
-            another_shown = true;
+            taking = false;
         }
     }
 }

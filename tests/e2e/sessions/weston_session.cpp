@@ -1,6 +1,7 @@
 #include "e2e/sessions/weston_session.hpp"
 
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
 
 namespace e2e {
@@ -45,17 +46,24 @@ std::string WestonSession::start_weston(int width, int height) {
     auto options = client_options();
     options.set_environment["XDG_RUNTIME_DIR"] = runtime_directory().string();
     options.unset_environment = {"WAYLAND_DISPLAY", "WAYLAND_SOCKET"};
-    // No weston.ini of the user's; no fading to black when the test leaves the input idle.
+    // A weston.ini of the session's own, not the user's. Its shell fades the output in from black
+    // as it starts, under a curtain that takes every click until the fade has ended: the fade's
+    // last stretch changes no pixel, so no screenshot tells when that is, and a click given in it
+    // reaches no client. So the session's weston starts without the fade.
+    const fs::path config = runtime_directory() / "weston.ini";
+    if (!(std::ofstream(config) << "[shell]\nstartup-animation=none\n")) {
+        throw std::runtime_error("could not write " + config.string());
+    }
+    // No fading to black either when the test leaves the input idle.
     weston_ = std::make_unique<test_support::ChildProcess>(
         std::vector<std::string>{"weston", "--backend=x11-backend.so", "--use-pixman",
                                  "--width=" + std::to_string(width),
                                  "--height=" + std::to_string(height), "--socket=" + socket_,
-                                 "--idle-time=0", "--no-config"},
+                                 "--idle-time=0", "--config=" + config.string()},
         options);
-    // Ready once its shell has drawn the background over the whole output and has faded it in:
-    // weston 14 fades its output in for about a second as it starts, and until the fade is over
-    // no client gets a click. Two screenshots alike tell that it is over. Each screenshot has a
-    // bound of its own, so that one that does not end costs a try, not the whole wait.
+    // Ready once its shell has drawn the background over the whole output, and two screenshots
+    // are alike. Each screenshot has a bound of its own, so that one that does not end costs a
+    // try, not the whole wait.
     std::vector<test_support::Rgba> before;
     std::string awaited = "its socket";
     const bool ready = test_support::eventually(
@@ -73,7 +81,7 @@ std::string WestonSession::start_weston(int width, int height) {
             } else if (lit <= width * height / 2) {
                 awaited = "its background (" + std::to_string(lit) + " pixels lit)";
             } else if (shot != before) {
-                awaited = "two screenshots alike (its fade-in)";
+                awaited = "two screenshots alike";
             }
             const bool steady = lit > width * height / 2 && shot == before;
             before = std::move(shot);

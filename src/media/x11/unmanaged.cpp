@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "media/x11/cover.hpp"
 #include "media/x11/focus.hpp"
@@ -39,9 +40,13 @@ bool shows_over(const XWindowAttributes& attributes, const SDL_Rect& bounds) {
 }  // namespace
 
 UnmanagedWindow::UnmanagedWindow(::Display* own, Window window, const SDL_Rect& bounds,
-                                 Window before)
-    : own_(own), window_(window), bounds_(bounds), before_(before), withdrawn_at_(Clock::now()) {
-    XSelectInput(own_, DefaultRootWindow(own_), SubstructureNotifyMask);
+                                 Window before, NewerWindows newer)
+    : own_(own),
+      window_(window),
+      bounds_(bounds),
+      before_(before),
+      withdrawn_at_(Clock::now()),
+      newer_(std::move(newer)) {
     XWithdrawWindow(own_, window_, DefaultScreen(own_));
     XFlush(own_);
 }
@@ -76,8 +81,8 @@ void UnmanagedWindow::show() {
 }
 
 // Another client's override-redirect window (a screen locker, a menu, a notification), a window
-// made after this one was shown (a dialog, and the frame a window manager put around it), and the
-// one of another client's that has the focus.
+// made after the program's was first shown (a dialog, and the frame a window manager put around
+// it), and the one of another client's that has the focus.
 bool UnmanagedWindow::stays_over(Window window, const XWindowAttributes& attributes,
                                  Window focused) const {
     return window != window_ && shows_over(attributes, bounds_) &&
@@ -129,8 +134,8 @@ void UnmanagedWindow::restack() {
 
 void UnmanagedWindow::see_to_focus() {
     focus_moved_ = false;
-    // A window made after this one was shown is another client's even before the window manager
-    // has marked it as one it manages (its WM_STATE).
+    // A window made after the program's was shown is another client's even before the window
+    // manager has marked it as one it manages (its WM_STATE).
     const FocusHolder holder = focus_holder(own_, window_, before_);
     if (holder == FocusHolder::the_window || holder == FocusHolder::another ||
         newer_.contains(focused_top_level(own_))) {
@@ -147,15 +152,12 @@ void UnmanagedWindow::see_to_focus() {
 
 void UnmanagedWindow::take(const XEvent& event) {
     if (event.xany.window == DefaultRootWindow(own_)) {
-        // Of the root's children: what is made after this window was shown (a dialog, and the
-        // frame a window manager puts around it) stays over it. What the window manager shows
-        // again of the windows made before (the one its frame held before this, as it lets this
-        // go, or once a dialog is gone) does not.
-        if (shown_ && event.type == CreateNotify) {
-            newer_.insert(event.xcreatewindow.window);
-        } else if (event.type == DestroyNotify) {
-            newer_.erase(event.xdestroywindow.window);
-        }
+        // Of the root's children: what is made after the program's window was shown (a dialog,
+        // and the frame a window manager puts around it), also while the window manager lets
+        // this one go, stays over it. What the window manager shows again of the windows made
+        // before (the one its frame held before this, as it lets this go, or once a dialog is
+        // gone) does not.
+        newer_.take(event);
         return;
     }
     switch (event.type) {

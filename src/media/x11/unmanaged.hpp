@@ -4,8 +4,9 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
-#include <set>
 #include <vector>
+
+#include "media/x11/newer_windows.hpp"
 
 namespace platterfall::x11 {
 
@@ -13,12 +14,12 @@ namespace platterfall::x11 {
 // from the window manager and shown where none manages it (override-redirect), over the whole of
 // `bounds`, without a border, on top of the window manager's windows but never over another
 // client's override-redirect window (a screen locker, a menu, a notification); it is kept so for
-// as long as it lives. It stays beneath the windows made after it was shown (a dialog, a password
-// prompt, which the window manager put on top) and the one of another client's that has the
-// focus, as it does beneath other clients' override-redirect windows. Nobody gives such a window
-// the keyboard: it takes the focus itself, and takes it again when the window manager takes it
-// away, a few times in a row at most, but never from another client's window that was given it
-// since. It holds no grab, so that any other client's grab (a locker's) is granted.
+// as long as it lives. It stays beneath the windows made after the program's window was first shown
+// (a dialog, a password prompt, which the window manager put on top) and the one of another
+// client's that has the focus, as it does beneath other clients' override-redirect windows. Nobody
+// gives such a window the keyboard: it takes the focus itself, and takes it again when the window
+// manager takes it away, a few times in a row at most, but never from another client's window that
+// was given it since. It holds no grab, so that any other client's grab (a locker's) is granted.
 class UnmanagedWindow {
   public:
     // How long the window must have stayed as the window manager left it, not covering the
@@ -39,9 +40,11 @@ class UnmanagedWindow {
 
     // Withdraws `window` from the window manager, as ICCCM has it, on `own`, a connection of the
     // caller's that lives longer than this and has the window's structure, visibility and focus
-    // events selected; `before` is the top-level window that had the focus before the window was
-    // shown. The root's children that are made and destroyed are followed on that connection.
-    UnmanagedWindow(::Display* own, Window window, const SDL_Rect& bounds, Window before);
+    // events selected, and the root's children; `before` is the top-level window that had the
+    // focus before the window was shown, and `newer` the root's children made since then, which
+    // this goes on following.
+    UnmanagedWindow(::Display* own, Window window, const SDL_Rect& bounds, Window before,
+                    NewerWindows newer);
     UnmanagedWindow(const UnmanagedWindow&) = delete;
     UnmanagedWindow& operator=(const UnmanagedWindow&) = delete;
 
@@ -72,7 +75,7 @@ class UnmanagedWindow {
     bool obscured_ = false;                   // other windows hide some of it
     bool focus_moved_ = false;                // it may have lost the focus
     std::vector<Clock::time_point> retaken_;  // when it last took the focus again, within a fight
-    std::set<Window> newer_;                  // the root's children made since it was shown
+    NewerWindows newer_;
 };
 
 }  // namespace platterfall::x11

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "media/sdl_error.hpp"
 #include "media/x11/window_system_errors.hpp"
@@ -27,8 +28,10 @@ Watch::Watch(::Display* own, Window window, const SDL_Rect& bounds)
         throw SdlError("pipe", std::strerror(errno));
     }
     tolerate_every_error_of(own_);
-    // Selected before the first map, so that the visibility the map gives is seen too.
+    // Selected before the first map, so that the visibility the map gives is seen too, and the
+    // windows made after it (for the last resort, which stays beneath them).
     XSelectInput(own_, window_, StructureNotifyMask | VisibilityChangeMask | FocusChangeMask);
+    XSelectInput(own_, DefaultRootWindow(own_), SubstructureNotifyMask);
     follow_frame();
     XSync(own_, False);
     thread_ = std::thread([this] { run(); });
@@ -74,8 +77,11 @@ void Watch::take_events() {
         XEvent event;
         XNextEvent(own_, &event);
         if (event.xany.window == DefaultRootWindow(own_)) {
+            // The root's children, which the last resort follows.
             if (unmanaged_) {
-                unmanaged_->take(event);  // the root's children, which the last resort follows
+                unmanaged_->take(event);
+            } else if (mapped_) {
+                newer_.take(event);
             }
             continue;
         }
@@ -195,7 +201,8 @@ std::optional<Watch::Wait> Watch::cover() {
     }
     if (next_ == steps_->size()) {
         if (now - changed_at_ >= UnmanagedWindow::PATIENCE_BEFORE) {
-            unmanaged_ = std::make_unique<UnmanagedWindow>(own_, window_, bounds_, focus_.before());
+            unmanaged_ = std::make_unique<UnmanagedWindow>(own_, window_, bounds_, focus_.before(),
+                                                           std::move(newer_));
         }
         return LOOK_EVERY;
     }

@@ -15,6 +15,7 @@
 #include "media/window_showing.hpp"
 #include "media/x11/cover.hpp"
 #include "media/x11/focus_step.hpp"
+#include "media/x11/newer_windows.hpp"
 #include "media/x11/unmanaged.hpp"
 
 namespace platterfall::x11 {
@@ -73,7 +74,8 @@ class Watch final : public WindowWatch {
     bool mapped_ = false;  // once, by the window manager or the server
     Clock::time_point shown_at_{};
     bool covering_done_ = false;
-    FocusStep focus_;  // who had the focus is read before the first map
+    FocusStep focus_;     // who had the focus is read before the first map
+    NewerWindows newer_;  // from the first map on, until the last resort follows them
     Placement seen_;
     Clock::time_point changed_at_{};
     Clock::time_point covering_since_{};

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
 #include "e2e/program_copy.hpp"
 #include "e2e/program_in_x.hpp"
 #include "support/case_name.hpp"
@@ -12,6 +17,7 @@ using test_support::Rgba;
 constexpr int W = 1280;
 constexpr int H = 720;
 constexpr Rgba RED{255, 0, 0, 255};
+constexpr Rgba NEWER{0x20, 0xc0, 0x40, 255};  // platterfall_newer_window's colour
 
 struct Stop {
     const char* name;
@@ -25,7 +31,7 @@ std::ostream& operator<<(std::ostream& out, const Stop& stop) {
 // Under a window manager that honours nothing (platterfall_unruly_wm), the last resort: the
 // window taken from it and shown where no window manager manages it. The window manager is slow
 // to let it go, hides it as it does, and takes the keyboard, then takes it once more a while later.
-class LastResort : public e2e::ProgramInX<W, H>, public ::testing::WithParamInterface<Stop> {
+class UnderUnrulyWm : public e2e::ProgramInX<W, H> {
   protected:
     void SetUp() override {
         ProgramInX::SetUp();
@@ -53,6 +59,8 @@ class LastResort : public e2e::ProgramInX<W, H>, public ::testing::WithParamInte
     e2e::ProgramCopy program_;
     std::unique_ptr<test_support::ChildProcess> manager_;
 };
+
+class LastResort : public UnderUnrulyWm, public ::testing::WithParamInterface<Stop> {};
 
 TEST_P(LastResort, LeavesTheWindowMappedCoveringAndStoppedByAnyStopInput) {
     auto program = start_and_wait(program_.binary());
@@ -97,5 +105,72 @@ INSTANTIATE_TEST_SUITE_P(Table, LastResort,
                                            Stop{"left_button", {"click", "1"}},
                                            Stop{"wheel_down", {"click", "5"}}),
                          test_support::CaseName{});
+
+// A window of another client's made once the program's window is shown, while the window manager
+// still has it, and focused by nobody (as a window that the window manager does not focus): the
+// last resort, which takes the program's window a while later, stays beneath it.
+class WindowMadeBeforeTheLastResort : public UnderUnrulyWm {
+  protected:
+    [[nodiscard]] bool described_as(const std::string& window, const std::string& line) const {
+        return x().run({"xwininfo", "-id", window}).out.find(line) != std::string::npos;
+    }
+};
+
+TEST_F(WindowMadeBeforeTheLastResort, StaysOverTheProgramWithoutTheFocus) {
+    if (std::string_view{PLATTERFALL_NEWER_WINDOW}.empty()) {
+        GTEST_SKIP() << "the windows of the tests are X11 ones";
+    }
+    auto program = x().start_program({program_.binary()}, elsewhere.path());
+    std::vector<std::string> programs;
+    ASSERT_TRUE(test_support::eventually(
+        [&] {
+            programs = x().windows_named("Platterfall");
+            return !program->running() ||
+                   (programs.size() == 1 && described_as(programs.front(), "IsViewable"));
+        },
+        20s));
+    ASSERT_TRUE(program->running()) << program->standard_error();
+
+    auto newer = x().start_client({PLATTERFALL_NEWER_WINDOW, "--unfocused"});
+    ASSERT_TRUE(test_support::eventually(
+        [&] {
+            return !newer->running() ||
+                   newer->standard_output().find("shown\n") != std::string::npos;
+        },
+        10s))
+        << newer->standard_error();
+    const bool before_the_last_resort = !said("let go");
+    const auto windows = x().one_window_named("newer window", newer->pid());
+    ASSERT_EQ(windows.size(), 1U) << windows.size() << " windows of the newer window's";
+
+    // The last resort has taken the program's window: let go by the window manager, shown again
+    // where none manages it.
+    ASSERT_TRUE(test_support::eventually(
+        [&] {
+            return said("let go") && described_as(programs.front(), "Override Redirect State: yes");
+        },
+        20s))
+        << "the window manager said " << manager_->standard_output();
+    // For a second every pixel of the newer window's inside is its own.
+    const auto shown_at = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - shown_at < 1s) {
+        const e2e::Geometry where = x().geometry(windows.front());
+        const auto shot = x().screenshot();
+        ASSERT_FALSE(shot.empty());
+        int hidden = 0;
+        for (int y = std::max(where.y, 0); y < std::min(where.y + where.height, H); ++y) {
+            for (int x_at = std::max(where.x, 0); x_at < std::min(where.x + where.width, W);
+                 ++x_at) {
+                hidden += shot[static_cast<std::size_t>(y * W + x_at)] != NEWER ? 1 : 0;
+            }
+        }
+        ASSERT_EQ(hidden, 0) << hidden << " of its " << where.width * where.height
+                             << " pixels are hidden; it came "
+                             << (before_the_last_resort ? "before" : "after")
+                             << " the window manager let the program's window go";
+    }
+    newer->stop(5s);
+    expect_escape_ends(*program);
+}
 
 }  // namespace

@@ -3,13 +3,16 @@
 // tests, for a program that must leave the focus and the top of the stack to a window shown after
 // its own. The window is 500 x 400 at +300+150 (where the window manager honours that), filled
 // with COLOUR. Says "shown" on standard output once it is viewable and has the focus, and "lost
-// the focus" whenever another window takes it. It ends when it is killed.
+// the focus" whenever another window takes it. With --unfocused it never takes the focus, as a
+// window that the window manager does not focus, and says "shown" once it is viewable. It ends
+// when it is killed.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <string_view>
 
 namespace {
 
@@ -29,7 +32,8 @@ bool has_focus(Display* display, Window window) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const bool unfocused = argc > 1 && std::string_view{argv[1]} == "--unfocused";
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
         std::fputs("newer_window: no display\n", stderr);
@@ -61,7 +65,10 @@ int main() {
         if (!shown && (event.type == MapNotify || event.type == VisibilityNotify)) {
             XWindowAttributes attributes{};
             XGetWindowAttributes(display, own, &attributes);
-            if (attributes.map_state == IsViewable) {
+            if (attributes.map_state == IsViewable && unfocused) {
+                shown = true;
+                say("shown");
+            } else if (attributes.map_state == IsViewable) {
                 XSetInputFocus(display, own, RevertToPointerRoot, CurrentTime);
                 XSync(display, False);
             }

@@ -74,12 +74,7 @@ TEST_P(OnDesktop, TheWholeDisplayIsBlackWithPicturesFallingUntilItEnds) {
     std::unique_ptr<test_support::ChildProcess> focus_taker;
     if (!session().on_wayland()) {
         focus_taker = session().start_client({PLATTERFALL_FOCUS_TAKER});
-        ASSERT_TRUE(test_support::eventually(
-            [&] {
-                return !focus_taker->running() ||
-                       focus_taker->standard_output().find("ready\n") != std::string::npos;
-            },
-            10s))
+        ASSERT_TRUE(test_support::said_or_ended(*focus_taker, "ready", 10s))
             << focus_taker->standard_error();
     }
     auto program = session().start_program({program_.binary()}, elsewhere_.path());

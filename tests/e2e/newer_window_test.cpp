@@ -92,12 +92,7 @@ TEST_P(NewerWindow, KeepsTheFocusAndStaysShownUntilItGoesThenEscapeEndsTheProgra
     auto focus_taker = session().start_client(
         focused_by_click() ? std::vector<std::string>{PLATTERFALL_FOCUS_TAKER, "--given"}
                            : std::vector<std::string>{PLATTERFALL_FOCUS_TAKER});
-    ASSERT_TRUE(test_support::eventually(
-        [&] {
-            return !focus_taker->running() ||
-                   focus_taker->standard_output().find("ready\n") != std::string::npos;
-        },
-        10s))
+    ASSERT_TRUE(test_support::said_or_ended(*focus_taker, "ready", 10s))
         << focus_taker->standard_error();
     if (focused_by_click()) {
         const auto takers = session().one_window_named("focus taker", focus_taker->pid());
@@ -127,13 +122,7 @@ TEST_P(NewerWindow, KeepsTheFocusAndStaysShownUntilItGoesThenEscapeEndsTheProgra
 
     std::this_thread::sleep_until(covered_at + after());
     auto newer = session().start_client({PLATTERFALL_NEWER_WINDOW});
-    ASSERT_TRUE(test_support::eventually(
-        [&] {
-            return !newer->running() ||
-                   newer->standard_output().find("shown\n") != std::string::npos;
-        },
-        10s))
-        << newer->standard_error();
+    ASSERT_TRUE(test_support::said_or_ended(*newer, "shown", 10s)) << newer->standard_error();
     const auto windows = session().one_window_named("newer window", newer->pid());
     ASSERT_EQ(windows.size(), 1U) << windows.size() << " windows of the newer window's";
 

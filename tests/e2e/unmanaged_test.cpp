@@ -132,13 +132,7 @@ TEST_F(WindowMadeBeforeTheLastResort, StaysOverTheProgramWithoutTheFocus) {
     ASSERT_TRUE(program->running()) << program->standard_error();
 
     auto newer = x().start_client({PLATTERFALL_NEWER_WINDOW, "--unfocused"});
-    ASSERT_TRUE(test_support::eventually(
-        [&] {
-            return !newer->running() ||
-                   newer->standard_output().find("shown\n") != std::string::npos;
-        },
-        10s))
-        << newer->standard_error();
+    ASSERT_TRUE(test_support::said_or_ended(*newer, "shown", 10s)) << newer->standard_error();
     const bool before_the_last_resort = !said("let go");
     const auto windows = x().one_window_named("newer window", newer->pid());
     ASSERT_EQ(windows.size(), 1U) << windows.size() << " windows of the newer window's";

@@ -80,6 +80,18 @@ bool eventually(Condition condition, std::chrono::milliseconds limit) {
     return true;
 }
 
+// Waits until `child` has printed `line` (a whole line) on standard output, or has ended; false
+// where neither came within the limit.
+inline bool said_or_ended(ChildProcess& child, const std::string& line,
+                          std::chrono::milliseconds limit) {
+    return eventually(
+        [&] {
+            return !child.running() ||
+                   child.standard_output().find(line + "\n") != std::string::npos;
+        },
+        limit);
+}
+
 // Where `name` would be run from: itself if it has a slash, else the first match on PATH.
 std::optional<std::filesystem::path> find_program(const std::string& name);
 

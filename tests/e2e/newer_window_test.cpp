@@ -64,17 +64,7 @@ class NewerWindow
     // Pixels of `where` on a screenshot that are not the newer window's, or -1 where no
     // screenshot could be taken.
     [[nodiscard]] int hidden_of(const e2e::Geometry& where) const {
-        const auto shot = session().screenshot();
-        if (shot.empty()) {
-            return -1;
-        }
-        int hidden = 0;
-        for (int y = std::max(where.y, 0); y < std::min(where.y + where.height, H); ++y) {
-            for (int x = std::max(where.x, 0); x < std::min(where.x + where.width, W); ++x) {
-                hidden += shot[static_cast<std::size_t>(y * W + x)] != NEWER ? 1 : 0;
-            }
-        }
-        return hidden;
+        return e2e::pixels_not(session().screenshot(), W, where, NEWER);
     }
 
     e2e::ProgramCopy program_;

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -151,13 +150,7 @@ TEST_F(WindowMadeBeforeTheLastResort, StaysOverTheProgramWithoutTheFocus) {
         const e2e::Geometry where = x().geometry(windows.front());
         const auto shot = x().screenshot();
         ASSERT_FALSE(shot.empty());
-        int hidden = 0;
-        for (int y = std::max(where.y, 0); y < std::min(where.y + where.height, H); ++y) {
-            for (int x_at = std::max(where.x, 0); x_at < std::min(where.x + where.width, W);
-                 ++x_at) {
-                hidden += shot[static_cast<std::size_t>(y * W + x_at)] != NEWER ? 1 : 0;
-            }
-        }
+        const int hidden = e2e::pixels_not(shot, W, where, NEWER);
         ASSERT_EQ(hidden, 0) << hidden << " of its " << where.width * where.height
                              << " pixels are hidden; it came "
                              << (before_the_last_resort ? "before" : "after")

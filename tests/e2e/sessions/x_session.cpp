@@ -138,6 +138,21 @@ int foreign_pixels(const std::vector<test_support::Rgba>& shot, test_support::Rg
     return shot.empty() ? -1 : foreign;
 }
 
+int pixels_not(const std::vector<test_support::Rgba>& shot, int shot_width, const Geometry& where,
+               test_support::Rgba colour) {
+    if (shot.empty()) {
+        return -1;
+    }
+    const int shot_height = static_cast<int>(shot.size()) / shot_width;
+    int other = 0;
+    for (int y = std::max(where.y, 0); y < std::min(where.y + where.height, shot_height); ++y) {
+        for (int x = std::max(where.x, 0); x < std::min(where.x + where.width, shot_width); ++x) {
+            other += shot[static_cast<std::size_t>(y * shot_width + x)] != colour ? 1 : 0;
+        }
+    }
+    return other;
+}
+
 std::optional<std::string> XSession::missing_tools() {
     std::vector<const char*> tools{"Xvfb",   "dbus-daemon", "dbus-send", "xdotool",
                                    "import", "xmessage",    "xprop",     "xwininfo"};

@@ -21,6 +21,11 @@ struct Geometry {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
+// Pixels of `where` on a screenshot `shot_width` wide that are not `colour`, the one colour of a
+// window's inside: what covers that window; -1 if no screenshot could be taken.
+int pixels_not(const std::vector<test_support::Rgba>& shot, int shot_width, const Geometry& where,
+               test_support::Rgba colour);
+
 // A monitor of a session: its mode, and the desktop's scale on it (a Wayland compositor's). The
 // monitors of a session stand left to right, along the top of the screen.
 struct Output {

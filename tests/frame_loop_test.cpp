@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "app/frame_clock.hpp"
@@ -95,11 +96,12 @@ class NoticingScreen final : public platterfall::Screen {
         return true;
     }
     void notice(const SDL_WindowEvent& event) override { noticed.push_back(event.event); }
-    void fit(platterfall::DesktopSize) override {}
+    void fit(platterfall::DesktopSize size) override { fitted.push_back(size); }
     bool shown_last_present() override { return false; }
     [[nodiscard]] std::string_view name() const override { return "noticing"; }
 
     std::vector<Uint8> noticed;
+    std::vector<platterfall::DesktopSize> fitted;
     int fills = 0;
     int draws = 0;
     int presents = 0;
@@ -109,7 +111,21 @@ class NoticingScreen final : public platterfall::Screen {
 class SaidWatch final : public platterfall::WindowWatch {
   public:
     [[nodiscard]] bool unseen() const override { return hidden_by_others; }
+    platterfall::DesktopSize output_size() override { return output; }
     bool hidden_by_others = false;
+    platterfall::DesktopSize output{200, 120};
+};
+
+// A hidden window on SDL's dummy driver, whose size a test sets.
+class DummyWindow {
+  public:
+    DummyWindow() : window_(SDL_CreateWindow("test", 0, 0, 200, 120, SDL_WINDOW_HIDDEN)) {
+        EXPECT_TRUE(window_) << SDL_GetError();
+    }
+    [[nodiscard]] SDL_Window& operator*() const { return *window_; }
+
+  private:
+    platterfall::WindowPtr window_;
 };
 
 struct EventCase {
@@ -168,7 +184,9 @@ TEST_P(EventTest, StopsOnlyForStopEventsAndEmptiesTheQueue) {
 
     NoticingScreen screen;
     platterfall::Sight sight(nullptr);
-    EXPECT_EQ(platterfall::take_events(screen, sight), GetParam().stops);
+    const DummyWindow window;
+    platterfall::ScreenSize size(*window, nullptr, {200, 120});
+    EXPECT_EQ(platterfall::take_events(screen, sight, size), GetParam().stops);
     EXPECT_EQ(pending_events(), 0) << "the scan takes every event, also after a stop";
     const bool windowed = GetParam().event.type == SDL_WINDOWEVENT;
     EXPECT_EQ(screen.noticed,
@@ -235,7 +253,59 @@ TEST(SightWithoutAWatch, GoesBySdlAlone) {
 INSTANTIATE_TEST_SUITE_P(Events, EventTest, ::testing::ValuesIn(EVENT_CASES),
                          test_support::CaseName{});
 
+// The size of the output the window stands on, after a row of the window's changes of size, each
+// told by SDL's event; where the window system's watch tells it, the watch's word.
+struct SizeCase {
+    const char* name;
+    std::optional<platterfall::DesktopSize> watched;
+    std::vector<platterfall::DesktopSize> resized;
+    platterfall::DesktopSize expected;
+};
+
+std::ostream& operator<<(std::ostream& out, const SizeCase& c) {
+    return out << c.name;
+}
+
+const SizeCase SIZE_CASES[] = {
+    {"as_shown_until_resized", std::nullopt, {}, {200, 120}},
+    {"resized", std::nullopt, {{150, 90}}, {150, 90}},
+    {"resized_twice", std::nullopt, {{150, 90}, {320, 200}}, {320, 200}},
+    {"watched_as_shown", platterfall::DesktopSize{200, 120}, {{150, 90}}, {200, 120}},
+    {"watched_elsewhere", platterfall::DesktopSize{640, 480}, {}, {640, 480}},
+};
+
+class ScreenSizeTest : public test_support::SoftwareScreen,
+                       public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(ScreenSizeTest, FollowsTheWindowOrTheWatch) {
+    const DummyWindow window;
+    SaidWatch watch;
+    if (GetParam().watched) {
+        watch.output = *GetParam().watched;
+    }
+    platterfall::ScreenSize size(*window, GetParam().watched ? &watch : nullptr, {200, 120});
+    for (const platterfall::DesktopSize& to : GetParam().resized) {
+        SDL_SetWindowSize(&*window, to.width, to.height);
+        size.notice(window_event(SDL_WINDOWEVENT_SIZE_CHANGED).window);
+    }
+    EXPECT_EQ(size.now().width, GetParam().expected.width);
+    EXPECT_EQ(size.now().height, GetParam().expected.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ScreenSizeTest, ::testing::ValuesIn(SIZE_CASES),
+                         test_support::CaseName{});
+
 // A sprite that falls `step` rows a pass (none: it stays put), and counts its updates.
+// Motion needs no textures: five empty 80 x 80 pictures.
+platterfall::ImageSet blank_images() {
+    platterfall::ImageSet images(5);
+    for (auto& image : images) {
+        image.width = 80;
+        image.height = 80;
+    }
+    return images;
+}
+
 class CountingSprite : public platterfall::Sprite {
   public:
     CountingSprite(const platterfall::Image& picture, int x, int y, int step = 0) : step_(step) {
@@ -275,6 +345,8 @@ class FramePass : public test_support::SoftwareScreen {
 
     SaidWatch watch;
     platterfall::Sight sight{&watch};
+    DummyWindow window;
+    platterfall::ScreenSize output{*window, &watch, {200, 120}};
     platterfall::FrameClock clock;
 };
 
@@ -289,7 +361,7 @@ TEST_F(FramePass, AStopQueuedBeforeTheFirstPassEndsTheLoopAfterThatWholePass) {
     push(key(SDL_KEYDOWN, SDLK_ESCAPE));  // a second stop in the same pass changes nothing
     push(key(SDL_KEYDOWN, SDLK_a));
     int presented = 0;
-    platterfall::run_frame_loop(screen(), sight, group, clock,
+    platterfall::run_frame_loop(screen(), sight, output, group, clock,
                                 [&](const platterfall::Screen&, bool) { ++presented; });
 
     EXPECT_EQ(presented, 1);
@@ -310,7 +382,7 @@ TEST_F(FramePass, DrawsBlendedSpritesOverABlackBackground) {
     group.add(std::make_unique<CountingSprite>(half, 110, 30));
 
     push(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT));
-    platterfall::run_frame_loop(screen(), sight, group, clock);
+    platterfall::run_frame_loop(screen(), sight, output, group, clock);
 
     EXPECT_EQ(pixel(0, 0), (Rgba{0, 200, 0, 255}));
     EXPECT_EQ(pixel(79, 79), (Rgba{0, 200, 0, 255}));
@@ -336,7 +408,7 @@ TEST_F(FramePass, DrawsEachMemberExactlyOnceWhenMembersSharePictures) {
     }
 
     push(of_type(SDL_QUIT));
-    platterfall::run_frame_loop(screen(), sight, group, clock);
+    platterfall::run_frame_loop(screen(), sight, output, group, clock);
 
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         const int x = static_cast<int>(i) * 30 + 10;
@@ -362,11 +434,48 @@ TEST_F(FramePass, MovesRealSushiOncePerPass) {
     sushi.speed = 3.5;
 
     push(wheel(0, -1));
-    platterfall::run_frame_loop(screen(), sight, group, clock);
+    platterfall::run_frame_loop(screen(), sight, output, group, clock);
 
     EXPECT_EQ(sushi.rect.y, 13);
     EXPECT_EQ(pixel(sushi.rect.x, 13), (Rgba{255, 255, 255, 255}));
     EXPECT_EQ(pixel(sushi.rect.x, 12), (Rgba{0, 0, 0, 255}));
+}
+
+TEST_F(FramePass, ThePassAfterTheOutputChangedMovesAtItsSizeAndTheScreenIsFittedToItOnce) {
+    platterfall::seed_random(11);
+    platterfall::ImageSet images = blank_images();
+    platterfall::SpriteGroup group;
+    auto made = std::make_unique<platterfall::Sushi>(images);
+    platterfall::Sushi& sushi = *made;
+    group.add(std::move(made));
+    sushi.rect.x = 150;
+    sushi.rect.y = 10;
+    sushi.speed = 3.0;
+    NoticingScreen fitted_screen;
+
+    // Two passes as shown, then the output is 100 x 120 from the third on, and the fifth is
+    // the last.
+    int passes = 0;
+    platterfall::run_frame_loop(fitted_screen, sight, output, group, clock,
+                                [&](const platterfall::Screen&, bool) {
+                                    ++passes;
+                                    if (passes == 2) {
+                                        EXPECT_TRUE(fitted_screen.fitted.empty());
+                                        EXPECT_EQ(sushi.rect.y, 16) << "falls on in its column";
+                                        watch.output = {100, 120};
+                                    }
+                                    if (passes == 4) {
+                                        push(of_type(SDL_QUIT));
+                                    }
+                                });
+
+    EXPECT_EQ(platterfall::SCREEN_WIDTH, 100);
+    EXPECT_EQ(platterfall::SCREEN_HEIGHT, 120);
+    ASSERT_EQ(fitted_screen.fitted.size(), 1U) << "fitted once, when the size changed";
+    EXPECT_EQ(fitted_screen.fitted.front().width, 100);
+    EXPECT_EQ(fitted_screen.fitted.front().height, 120);
+    EXPECT_LE(sushi.rect.x, 20) << "beyond the new right edge, it came back in a column there";
+    EXPECT_LE(sushi.rect.y, -40 + 2 * 5) << "above the top, two passes after it came back";
 }
 
 TEST_F(FramePass, APassNobodyCanSeeMovesAndStopsButDrawsNothing) {
@@ -381,7 +490,7 @@ TEST_F(FramePass, APassNobodyCanSeeMovesAndStopsButDrawsNothing) {
     push(of_type(SDL_QUIT));
     std::vector<bool> shown;
     platterfall::run_frame_loop(
-        unseen_screen, sight, group, clock,
+        unseen_screen, sight, output, group, clock,
         [&](const platterfall::Screen&, bool was) { shown.push_back(was); });
 
     EXPECT_EQ(shown, std::vector<bool>{false}) << "the pass is still completed and observed";
@@ -398,7 +507,7 @@ TEST_F(FramePass, WhatHidesTheWindowDuringAPassLeavesThatPassDrawn) {
 
     push(window_event(SDL_WINDOWEVENT_MINIMIZED));
     push(of_type(SDL_QUIT));
-    platterfall::run_frame_loop(seen_screen, sight, group, clock);
+    platterfall::run_frame_loop(seen_screen, sight, output, group, clock);
 
     EXPECT_EQ(seen_screen.fills, 1);
     EXPECT_EQ(seen_screen.draws, 1);
@@ -412,7 +521,7 @@ TEST_F(FramePass, ThePassSeenAgainShowsThePictureWhereTheUnseenPassesMovedIt) {
     group.add(std::make_unique<CountingSprite>(picture, 30, 0, 10));
     // Drawn at 10 while seen; moved to 20 and 30 unseen; then seen again at 40, and stopped.
     std::vector<bool> shown;
-    platterfall::run_frame_loop(screen(), sight, group, clock,
+    platterfall::run_frame_loop(screen(), sight, output, group, clock,
                                 [&](const platterfall::Screen&, bool was) {
                                     shown.push_back(was);
                                     watch.hidden_by_others = shown.size() == 1 || shown.size() == 2;

@@ -16,6 +16,7 @@
 #include "sprites/sprite_group.hpp"
 #include "sprites/sushi.hpp"
 #include "support/case_name.hpp"
+#include "support/sdl_fixtures.hpp"
 
 namespace {
 
@@ -396,5 +397,50 @@ TEST_F(DummyWindow, ANamedRenderDriverGivesTheRendererScreen) {
     EXPECT_EQ(screen->name(), "renderer");
     EXPECT_NE(SDL_GetRenderer(&window()), nullptr);
 }
+
+// The renderer screen fitted to one size after another, as the output the window stands on
+// changes: a picture is drawn at the last size given, as many of the renderer's pixels for one
+// as that size has, whatever it was fitted to before.
+struct Fits {
+    const char* name;
+    std::vector<platterfall::DesktopSize> sizes;  // on a renderer of 200 x 120 pixels
+    int side;  // of a 10 x 10 picture, in the renderer's pixels
+};
+
+std::ostream& operator<<(std::ostream& out, const Fits& c) {
+    return out << c.name;
+}
+
+class RendererFit : public test_support::SoftwareScreen,
+                    public ::testing::WithParamInterface<Fits> {};
+
+TEST_P(RendererFit, DrawsAtTheSizeGivenLast) {
+    open_screen(200, 120);
+    SurfacePtr white{SDL_CreateRGBSurfaceWithFormat(0, 10, 10, 32, SDL_PIXELFORMAT_ARGB8888)};
+    ASSERT_TRUE(white) << SDL_GetError();
+    SDL_FillRect(white.get(), nullptr, SDL_MapRGBA(white->format, 255, 255, 255, 255));
+    const platterfall::Image picture = screen().make_image(std::move(white), "white");
+    for (const platterfall::DesktopSize& size : GetParam().sizes) {
+        screen().fit(size);
+    }
+    screen().fill(SDL_Color{0, 0, 0, 255});
+    screen().draw(picture, SDL_Point{0, 0});
+    screen().present();
+
+    const auto drawn = pixels();
+    int side = 0;
+    while (side < width() && drawn[static_cast<std::size_t>(side)] == test_support::Rgba{255, 255, 255, 255}) {
+        ++side;
+    }
+    EXPECT_EQ(side, GetParam().side);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RendererFit,
+    ::testing::Values(Fits{"its_own_pixels", {{200, 120}}, 10}, Fits{"half", {{100, 60}}, 20},
+                      Fits{"half_then_its_own_pixels", {{100, 60}, {200, 120}}, 10},
+                      Fits{"its_own_pixels_then_half", {{200, 120}, {100, 60}}, 20},
+                      Fits{"half_then_a_quarter", {{100, 60}, {50, 30}}, 40}),
+    test_support::CaseName{});
 
 }  // namespace

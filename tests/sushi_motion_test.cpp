@@ -149,6 +149,53 @@ TEST_F(SushiTest, RespawnReadsTheScreenWidthAnew) {
     EXPECT_EQ(sushi.rect.x, 0);
 }
 
+// The screen becomes another size under a falling picture (its monitor changed): one that stands
+// wholly beyond the new right edge, or below the new bottom, comes back above the top at once;
+// any other falls on in its column at its speed.
+struct Resize {
+    const char* name;
+    SDL_Point at;         // where the picture stands on the 1000 x 900 screen
+    SDL_Point new_size;   // of the screen now
+    bool respawns;
+};
+
+std::ostream& operator<<(std::ostream& out, const Resize& c) {
+    return out << c.name;
+}
+
+class SushiOnAResizedScreen : public SushiTest, public ::testing::WithParamInterface<Resize> {};
+
+TEST_P(SushiOnAResizedScreen, ComesBackAtOnceOnlyWhereNothingOfItCouldBeSeen) {
+    Sushi sushi(images);
+    sushi.rect.x = GetParam().at.x;
+    sushi.rect.y = GetParam().at.y;
+    sushi.speed = 3.0;
+    SCREEN_WIDTH = GetParam().new_size.x;
+    SCREEN_HEIGHT = GetParam().new_size.y;
+
+    sushi.update();
+
+    if (GetParam().respawns) {
+        expect_in_spawn_band(sushi);
+    } else {
+        EXPECT_EQ(sushi.rect.x, GetParam().at.x) << "the column must not change during a fall";
+        EXPECT_EQ(sushi.rect.y, GetParam().at.y + 3);
+        EXPECT_EQ(sushi.speed, 3.0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SushiOnAResizedScreen,
+    ::testing::Values(Resize{"beyond_a_narrower_right_edge", {900, 300}, {640, 900}, true},
+                      Resize{"just_on_a_narrower_right_edge", {639, 300}, {640, 900}, false},
+                      Resize{"on_the_new_right_edge_exactly", {640, 300}, {640, 900}, true},
+                      Resize{"partly_beyond_a_narrower_right_edge", {600, 300}, {640, 900}, false},
+                      Resize{"below_a_lower_bottom", {100, 800}, {1000, 480}, true},
+                      Resize{"above_a_lower_bottom", {100, 400}, {1000, 480}, false},
+                      Resize{"on_a_wider_and_taller_screen", {900, 880}, {1920, 1080}, false},
+                      Resize{"above_the_top_of_a_smaller_screen", {100, -60}, {640, 480}, false}),
+    [](const auto& test) { return std::string(test.param.name); });
+
 TEST_F(SushiTest, AScreenNarrowerThanAPictureUsesColumnZero) {
     SCREEN_WIDTH = 64;
     for (int i = 0; i < 50; ++i) {

@@ -20,30 +20,40 @@ bool is_stop_event(const SDL_Event& event) {
     }
 }
 
-bool take_events(Screen& screen, Sight& sight) {
+bool take_events(Screen& screen, Sight& sight, ScreenSize& size) {
     bool stop = false;
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         if (event.type == SDL_WINDOWEVENT) {
             screen.notice(event.window);
             sight.notice(event.window);
+            size.notice(event.window);
         }
         stop = is_stop_event(event) || stop;
     }
     return stop;
 }
 
-void run_frame_loop(Screen& screen, Sight& sight, SpriteGroup& sushi_group, FrameClock& clock,
-                    const FrameObserver& on_present) {
+void follow_screen_size(Screen& screen, ScreenSize& size) {
+    if (const auto now = size.changed()) {
+        SCREEN_WIDTH = now->width;
+        SCREEN_HEIGHT = now->height;
+        screen.fit(*now);
+    }
+}
+
+void run_frame_loop(Screen& screen, Sight& sight, ScreenSize& size, SpriteGroup& sushi_group,
+                    FrameClock& clock, const FrameObserver& on_present) {
     bool running = true;
     while (running) {
         const bool seen = sight.seen();
         if (seen) {
             screen.fill(BG_COLOR);
         }
-        if (take_events(screen, sight)) {
+        if (take_events(screen, sight, size)) {
             running = false;
         }
+        follow_screen_size(screen, size);
         sushi_group.update();
         bool shown = false;
         if (seen) {

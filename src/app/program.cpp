@@ -7,6 +7,7 @@
 #include "app/startup_watchdog.hpp"
 #include "media/display.hpp"
 #include "media/media_layer.hpp"
+#include "media/screen_size.hpp"
 #include "media/sight.hpp"
 #include "sprites/sprite_group.hpp"
 #include "sprites/sushi.hpp"
@@ -40,7 +41,8 @@ void run_program(const FrameObserver& on_present) {
     // have been shown on a workspace that nobody looks at.
     watchdog.expect("the first frame was not shown");
     Sight sight(display.watch.get());
-    run_frame_loop(screen, sight, sushi_group, clock, [&](const Screen& on, bool shown) {
+    ScreenSize size(*display.window, display.watch.get(), display.size);
+    run_frame_loop(screen, sight, size, sushi_group, clock, [&](const Screen& on, bool shown) {
         watchdog.done();
         if (on_present) {
             on_present(on, shown);

@@ -4,8 +4,10 @@
 
 namespace platterfall {
 
-// The desktop's size in pixels, read once at start-up before the window opens. Sprites read
-// these whenever they spawn or test for the bottom edge; nothing changes them during a run.
+// The size of the output the window stands on, in the desktop's logical pixels: read once at
+// start-up, before the pictures are converted and the sprites made, and changed only where that
+// output changes size, or the window comes to stand on another, while the program runs. Sprites
+// read these whenever they spawn or test for the edges.
 inline int SCREEN_WIDTH = 0;
 inline int SCREEN_HEIGHT = 0;
 

@@ -43,14 +43,20 @@ bool RendererScreen::present() {
 void RendererScreen::notice(const SDL_WindowEvent&) {}
 
 // Where the renderer has more pixels than the window has logical ones (SDL 3 on a scaled
-// Wayland output), it scales what it draws to them; its pictures stay sharp.
+// Wayland output), it scales what it draws to them; its pictures stay sharp. Once it scales, it
+// goes on scaling to the size given last, whatever the window's size then: the window may come
+// to the new size after it is given.
 void RendererScreen::fit(DesktopSize size) {
     int width = 0;
     int height = 0;
     if (SDL_GetRendererOutputSize(renderer_.get(), &width, &height) != 0) {
         throw SdlError("SDL_GetRendererOutputSize");
     }
-    if ((width != size.width || height != size.height) &&
+    int logical_width = 0;
+    int logical_height = 0;
+    SDL_RenderGetLogicalSize(renderer_.get(), &logical_width, &logical_height);
+    const bool scaling = logical_width != 0 || logical_height != 0;
+    if ((scaling || width != size.width || height != size.height) &&
         SDL_RenderSetLogicalSize(renderer_.get(), size.width, size.height) != 0) {
         throw SdlError("SDL_RenderSetLogicalSize");
     }

@@ -42,7 +42,8 @@ class Screen {
     virtual void notice(const SDL_WindowEvent& event) = 0;
 
     // From now on draws at `size`, in the desktop's logical pixels, where the window stands at
-    // that size: on a scaled output each is drawn as the output's pixels for one, where it can.
+    // that size: on a scaled output each is drawn as the output's pixels for one (size.scale
+    // each way), where it can.
     virtual void fit(DesktopSize size) = 0;
 
     // "renderer" or "window surface": which kind was chosen, for reports only.

@@ -23,6 +23,12 @@ class WindowWatch {
     // of it, or it is not shown at all (a window manager that shows another workspace hides the
     // frame around it, and may leave the window itself mapped).
     [[nodiscard]] virtual bool unseen() const = 0;
+
+    // The size and scale of the output the window stands on now, in the desktop's logical pixels:
+    // the one it was shown on, until the monitors change under it and it comes to stand on
+    // another, or its own changes size or scale. It may take what the window system has told
+    // since it was last asked.
+    virtual DesktopSize output_size() = 0;
 };
 
 // The full-screen window as the window system has shown it: where it stands, the size of the
@@ -55,7 +61,7 @@ struct ShownWindow {
 // On Wayland the compositor chooses the output of a full-screen window asked for on none, as SDL 3
 // asks and SDL 2 is made to: the one it would give the keyboard to (sway: the focused output,
 // where alone a client can have the keyboard). It stands there once the compositor has shown it
-// there.
+// there, and the watch follows the outputs from then on.
 //
 // Elsewhere the window system shows it on the first display.
 ShownWindow show_window(SDL_Window& window, Screen& screen, DesktopSize asked);

@@ -19,7 +19,9 @@ void Sushi::update() {
     // Whole pixels only: the sum is truncated toward zero and no fraction is carried over.
     rect.y = static_cast<int>(static_cast<double>(rect.y) + speed);
 
-    if (rect.y > SCREEN_HEIGHT) {
+    // Past the bottom, or beyond the right edge of a screen that has become narrower: nothing of
+    // it would be seen again before it came back.
+    if (rect.y > SCREEN_HEIGHT || rect.x >= SCREEN_WIDTH) {
         rect.y = random_int(SPAWN_TOP_MIN, SPAWN_TOP_MAX);
         spawn_column();
         speed = random_real(SPEED_MIN, SPEED_MAX);

@@ -10,8 +10,9 @@ inline constexpr int SPAWN_TOP_MAX = -40;
 inline constexpr double SPEED_MIN = 2.0;  // pixels per pass, drawn from [SPEED_MIN, SPEED_MAX)
 inline constexpr double SPEED_MAX = 5.0;
 
-// One falling picture. It falls by `speed` each pass and, once its top is below the bottom edge,
-// comes back above the top in a new column with a new speed and a newly picked picture.
+// One falling picture. It falls by `speed` each pass and, once its top is below the bottom edge
+// (or its left beyond the right edge, where the screen has become narrower), comes back above
+// the top in a new column with a new speed and a newly picked picture.
 class Sushi final : public Sprite {
   public:
     // `images` must outlive the sprite; it is shared, not copied.

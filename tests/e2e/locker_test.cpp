@@ -212,6 +212,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{&unruly(), &SLOCK, Stop::wheel}, Case{&unruly(), &I3LOCK, Stop::escape},
                       Case{&e2e::openbox(), &SLOCK, Stop::click},
                       Case{&e2e::openbox(), &I3LOCK, Stop::wheel},
+                      Case{&e2e::desktop_named("awesome"), &SLOCK, Stop::escape},
+                      Case{&e2e::desktop_named("awesome"), &I3LOCK, Stop::click},
                       Case{&e2e::desktop_named("sway"), &SWAYLOCK, Stop::click}),
     [](const auto& test) {
         std::ostringstream name;

@@ -150,6 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(::testing::Values(FocusedBefore{e2e::openbox()},
                                          FocusedBefore{e2e::desktop_named("xfwm4")},
                                          FocusedBefore{e2e::desktop_named("herbstluftwm")},
+                                         FocusedBefore{e2e::desktop_named("awesome")},
                                          FocusedBefore{e2e::desktop_named("ratpoison"), false}),
                        ::testing::Values(100ms, 300ms, 1000ms)),
     [](const auto& test) {

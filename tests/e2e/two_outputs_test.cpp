@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <map>
 #include <optional>
-#include <sstream>
 
+#include "e2e/output_pixels.hpp"
 #include "e2e/program_copy.hpp"
 #include "e2e/sent_pictures.hpp"
 #include "e2e/sessions/desktop_session.hpp"
@@ -13,10 +12,12 @@
 namespace {
 
 using namespace std::chrono_literals;
+using e2e::most_common;
+using e2e::only_the_programs;
+using e2e::part_of;
 using test_support::Rgba;
 
 constexpr Rgba RED{255, 0, 0, 255};
-constexpr Rgba BLACK{0, 0, 0, 255};
 constexpr int PICTURE = 80;  // a picture's side, in the desktop's logical pixels
 
 // A laptop's panel and an external monitor of another size, left to right.
@@ -40,87 +41,6 @@ struct Case {
 std::ostream& operator<<(std::ostream& out, const Case& c) {
     return out << c.name;
 }
-
-// The pixels of one output on a screenshot of the whole screen.
-std::vector<Rgba> part_of(const std::vector<Rgba>& shot, int screen_width,
-                          const e2e::Geometry& at) {
-    std::vector<Rgba> part;
-    if (shot.empty()) {
-        return part;
-    }
-    part.reserve(static_cast<std::size_t>(at.width * at.height));
-    for (int y = at.y; y < at.y + at.height; ++y) {
-        const auto row = shot.begin() + static_cast<std::ptrdiff_t>(y * screen_width + at.x);
-        part.insert(part.end(), row, row + at.width);
-    }
-    return part;
-}
-
-// Nothing but black and the pictures on an output `width` pixels wide, but for one pointer: a
-// compositor that draws the pointer into its output (weston) shows it over the program's window,
-// which leaves the pointer shown.
-bool only_the_programs(const std::vector<Rgba>& pixels, int width) {
-    constexpr int POINTER = 48;  // the most a pointer's picture takes on a side
-    SDL_Rect foreign{width, static_cast<int>(pixels.size()), 0, 0};  // left, top, right, bottom
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-        if (pixels[i] != BLACK && pixels[i] != RED) {
-            const int x = static_cast<int>(i) % width;
-            const int y = static_cast<int>(i) / width;
-            foreign = SDL_Rect{std::min(foreign.x, x), std::min(foreign.y, y),
-                               std::max(foreign.w, x + 1), std::max(foreign.h, y + 1)};
-        }
-    }
-    return !pixels.empty() && foreign.w - foreign.x <= POINTER && foreign.h - foreign.y <= POINTER;
-}
-
-// The colour most of an output shows: the desktop's background there.
-Rgba most_common(const std::vector<Rgba>& pixels) {
-    std::map<std::uint32_t, int> counts;
-    for (const Rgba& p : pixels) {
-        ++counts[static_cast<std::uint32_t>(p.r << 16 | p.g << 8 | p.b)];
-    }
-    const auto most =
-        std::max_element(counts.begin(), counts.end(),
-                         [](const auto& a, const auto& b) { return a.second < b.second; });
-    const std::uint32_t rgb = most == counts.end() ? 0 : most->first;
-    return Rgba{static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
-                static_cast<Uint8>(rgb), 255};
-}
-
-// What the pictures on an output have shown so far: red near each edge they must reach, and the
-// length of most rows of red (one picture's side).
-struct Pictures {
-    bool left = false;
-    bool right = false;
-    bool bottom = false;
-    std::map<int, int> runs;
-
-    void add(const std::vector<Rgba>& pixels, const e2e::Geometry& at) {
-        for (int y = 0; y < at.height && !pixels.empty(); ++y) {
-            int run = 0;
-            for (int x = 0; x <= at.width; ++x) {
-                const bool red =
-                    x < at.width && pixels[static_cast<std::size_t>(y * at.width + x)] == RED;
-                if (red) {
-                    ++run;
-                    left = left || x < at.width / 8;
-                    right = right || x >= at.width - at.width / 8;
-                    bottom = bottom || y >= at.height - at.height / 8;
-                } else if (run > 0) {
-                    ++runs[run];
-                    run = 0;
-                }
-            }
-        }
-    }
-    [[nodiscard]] bool everywhere() const { return left && right && bottom; }
-    [[nodiscard]] int side() const {
-        const auto most =
-            std::max_element(runs.begin(), runs.end(),
-                             [](const auto& a, const auto& b) { return a.second < b.second; });
-        return most == runs.end() ? 0 : most->first;
-    }
-};
 
 // The program with five red pictures on a desktop of two outputs of different sizes, the pointer
 // and the keyboard focus on one of them before it starts.
@@ -196,7 +116,7 @@ TEST_P(TwoOutputs, TheWindowCoversOneWholeOutputAtItsSizeAndEscapeEndsIt) {
     // smaller), and the other output still shows its background where it did.
     const auto background_before = part_of(before, session().width(), places[other]);
     const Rgba background = most_common(background_before);
-    Pictures pictures;
+    e2e::Pictures pictures;
     int foreign = 0;
     int overwritten = 0;
     const bool seen_everywhere = test_support::eventually(
@@ -227,6 +147,14 @@ TEST_P(TwoOutputs, TheWindowCoversOneWholeOutputAtItsSizeAndEscapeEndsIt) {
         EXPECT_EQ(drawn.size.x, output.width);
         EXPECT_EQ(drawn.size.y, output.height);
         EXPECT_EQ(drawn.scale, output.scale);
+        if (const auto window = session().compositor_window(program.pid())) {
+            // sway's idea of it: that output's place and size, in its logical units.
+            EXPECT_TRUE(window->x == place.x && window->y == place.y &&
+                        window->width * output.scale == output.width &&
+                        window->height * output.scale == output.height)
+                << "sway has the window at " << window->x << "," << window->y << ", "
+                << window->width << " x " << window->height;
+        }
     } else {
         const auto windows = session().one_window_named("Platterfall", program.pid());
         ASSERT_EQ(windows.size(), 1U);

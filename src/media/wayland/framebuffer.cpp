@@ -73,8 +73,7 @@ WaylandFramebuffer::WaylandFramebuffer(SDL_Window& window, wl_display& display, 
       display_(display),
       under_(surface),
       queue_(wl_display_create_queue(&display)),
-      wrapper_(static_cast<wl_display*>(wl_proxy_create_wrapper(&display))),
-      output_sizes_(read_output_sizes(display)) {
+      wrapper_(static_cast<wl_display*>(wl_proxy_create_wrapper(&display))) {
     if (!queue_ || !wrapper_) {
         fail("wl_display_create_queue", display_);
     }
@@ -124,26 +123,12 @@ SDL_Point WaylandFramebuffer::size_in_pixels() const {
 
 // SDL's surface is drawn at the window's size in pixels, and is as large as its output in the
 // compositor's logical units: SDL 2 draws that many pixels, SDL 3 more where the output is scaled,
-// and fits them to the output with a viewport. This surface is as large, its buffers the output's
-// scale times the logical size, with that buffer scale.
+// and fits them to the output with a viewport. This surface is as large, the logical size it is
+// fitted to, its buffers the output's scale times that, with that buffer scale.
 void WaylandFramebuffer::lay_out(SDL_Point pixels) {
-    std::optional<OutputSize> output = output_for(pixels, output_sizes_);
-    SDL_Point logical = output ? output->logical : pixels;
-    if (logical_.width > 0) {
-        // The output the window stands on is the one of that logical size (of those, the one
-        // whose mode SDL's buffer has, where several have that size).
-        logical = SDL_Point{logical_.width, logical_.height};
-        if (!output || output->logical.x != logical.x || output->logical.y != logical.y) {
-            output.reset();
-            for (const OutputSize& each : output_sizes_) {
-                if (each.logical.x == logical.x && each.logical.y == logical.y) {
-                    output = each;
-                    break;
-                }
-            }
-        }
-    }
-    scale_ = output ? std::max(output->scale, 1) : 1;
+    const SDL_Point logical =
+        logical_.width > 0 ? SDL_Point{logical_.width, logical_.height} : pixels;
+    scale_ = logical_.width > 0 ? std::max(logical_.scale, 1) : 1;
 
     auto black =
         std::make_unique<ShmBuffer>(*shm_, pixels.x, pixels.y, ShmBuffer::Access::never_touched);
@@ -172,6 +157,7 @@ void WaylandFramebuffer::lay_out(SDL_Point pixels) {
     laid_out_ = pixels;
     buffer_size_ = SDL_Point{logical.x * scale_, logical.y * scale_};
     stale_ = false;
+    extent_behind_ = true;
 }
 
 std::optional<std::size_t> WaylandFramebuffer::free_buffer() const {
@@ -277,6 +263,13 @@ bool WaylandFramebuffer::show(const std::vector<SDL_Rect>& changed, bool whole) 
         }
     }
     wl_surface_commit(surface_.get());
+    if (extent_behind_) {
+        // A compositor takes the window's extent from its surfaces as they are when SDL's is
+        // committed (sway sizes a floating full-screen window by it): once this one has a buffer
+        // of the new size, SDL's is committed again.
+        wl_surface_commit(&under_);
+        extent_behind_ = false;
+    }
     committed_at_ = Clock::now();
     buffer.hand_over();
     retired_.clear();

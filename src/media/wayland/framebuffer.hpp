@@ -9,7 +9,6 @@
 
 #include "media/buffers_behind.hpp"
 #include "media/framebuffer.hpp"
-#include "media/wayland/outputs.hpp"
 #include "media/wayland/shm_buffer.hpp"
 
 namespace platterfall {
@@ -21,10 +20,12 @@ namespace platterfall {
 // has changed. SDL's surface holds one black buffer, never drawn, so that SDL still has the
 // pointer over the whole window and the keyboard focus, and tracks its outputs and state.
 //
-// Passes draw in the desktop's logical pixels. On a scaled output the buffers have the output's
-// pixels, as many for each logical one as its scale (a whole number), with that buffer scale: a
-// pass draws into a picture of the logical size, and what changed is copied onto the buffer each
-// pixel as scale × scale pixels (scale_up), so that no compositor has to stretch it and blur it.
+// Passes draw in the desktop's logical pixels, at the size and scale of the output the window
+// stands on (fit), which may change while it runs. On a scaled output the buffers have the
+// output's pixels, as many for each logical one as its scale (a whole number), with that buffer
+// scale: a pass draws into a picture of the logical size, and what changed is copied onto the
+// buffer each pixel as scale × scale pixels (scale_up), so that no compositor has to stretch it
+// and blur it.
 //
 // A pass draws when the compositor is ready for the next picture: once the frame callback of the
 // last commit has come, which is when the compositor has shown that commit's picture and will
@@ -92,7 +93,6 @@ class WaylandFramebuffer final : public Framebuffer {
     WaylandPtr<wl_subcompositor> subcompositor_;
     WaylandPtr<wl_shm> shm_;
     bool xrgb_ = false;  // the compositor takes XRGB8888 (every one must)
-    std::vector<OutputSize> output_sizes_;
     WaylandPtr<wl_surface> surface_;
     WaylandPtr<wl_subsurface> subsurface_;
     std::unique_ptr<ShmBuffer> black_;  // on SDL's surface
@@ -109,9 +109,10 @@ class WaylandFramebuffer final : public Framebuffer {
     Clock::time_point committed_at_{};
     SDL_Point laid_out_{};  // the window's size in pixels that the buffers were made for
     SDL_Point buffer_size_{};
-    DesktopSize logical_{};  // what the passes draw at; where none is given, the output's
+    DesktopSize logical_{};  // what the passes draw at; where none is given, SDL's window's
     int scale_ = 1;          // the buffers' pixels for each logical one
     bool stale_ = true;      // the window changed size: buffers of the new size are needed
+    bool extent_behind_ = false;  // SDL's surface was committed before these buffers were
 };
 
 }  // namespace platterfall

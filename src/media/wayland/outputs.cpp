@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "media/wayland/queue.hpp"
+
 namespace platterfall {
 
 namespace {
@@ -53,7 +55,7 @@ const wl_output_listener WaylandOutputs::OUTPUT_LISTENER{
                 static_cast<Output*>(data)->mode = SDL_Point{width, height};
             }
         },
-    .done = [](void*, wl_output*) {},
+    .done = [](void* data, wl_output*) { static_cast<Output*>(data)->all->changed_ = true; },
     .scale = [](void* data, wl_output*,
                 std::int32_t factor) { static_cast<Output*>(data)->scale = std::max(factor, 1); },
     .name = [](void*, wl_output*, const char*) {},
@@ -66,13 +68,15 @@ const zxdg_output_v1_listener WaylandOutputs::DESCRIPTION_LISTENER{
         [](void* data, zxdg_output_v1*, std::int32_t width, std::int32_t height) {
             static_cast<Output*>(data)->logical = SDL_Point{width, height};
         },
-    .done = [](void*, zxdg_output_v1*) {},
+    .done = [](void* data, zxdg_output_v1*) { static_cast<Output*>(data)->all->changed_ = true; },
     .name = [](void*, zxdg_output_v1*, const char*) {},
     .description = [](void*, zxdg_output_v1*, const char*) {},
 };
 
 void WaylandOutputs::add(wl_registry& registry, std::uint32_t name, std::uint32_t version) {
     auto output = std::make_unique<Output>();
+    output->all = this;
+    output->name = name;
     output->output.reset(static_cast<wl_output*>(wl_registry_bind(
         &registry, name, &wl_output_interface, std::min(version, OUTPUT_VERSION))));
     wl_output_add_listener(output->output.get(), &OUTPUT_LISTENER, output.get());
@@ -86,6 +90,12 @@ void WaylandOutputs::add_manager(wl_registry& registry, std::uint32_t name, std:
     for (const auto& output : outputs_) {
         describe(*output);
     }
+}
+
+void WaylandOutputs::remove(std::uint32_t name) {
+    changed_ = std::erase_if(outputs_, [name](const auto& output) { return output->name == name; }) >
+                   0 ||
+               changed_;
 }
 
 void WaylandOutputs::describe(Output& output) {
@@ -124,8 +134,15 @@ const wl_registry_listener OUTPUTS_LISTENER{
                 outputs.add_manager(*registry, name, version);
             }
         },
-    .global_remove = [](void*, wl_registry*, std::uint32_t) {},
+    .global_remove = [](void* data, wl_registry*,
+                        std::uint32_t name) { static_cast<WaylandOutputs*>(data)->remove(name); },
 };
+
+bool alike(const std::vector<OutputSize>& a, const std::vector<OutputSize>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+        return same(x.pixels, y.pixels) && same(x.logical, y.logical) && x.scale == y.scale;
+    });
+}
 
 }  // namespace
 
@@ -146,6 +163,60 @@ std::vector<OutputSize> read_output_sizes(wl_display& display) {
         }
     }
     return outputs.sizes();
+}
+
+struct FollowedOutputs::Connection {
+    struct Disconnect {
+        void operator()(wl_display* connection) const { wl_display_disconnect(connection); }
+    };
+
+    // Declared first, so that it goes last.
+    std::unique_ptr<wl_display, Disconnect> display;
+    WaylandPtr<wl_event_queue> queue;
+    DisplayWrapperPtr wrapper;
+    WaylandPtr<wl_registry> registry;
+    WaylandOutputs outputs;
+};
+
+FollowedOutputs::FollowedOutputs(wl_display& display) : sizes_(read_output_sizes(display)) {
+    auto own = std::make_unique<Connection>();
+    own->display.reset(wl_display_connect(nullptr));
+    if (!own->display) {
+        return;
+    }
+    own->queue.reset(wl_display_create_queue(own->display.get()));
+    own->wrapper.reset(static_cast<wl_display*>(wl_proxy_create_wrapper(own->display.get())));
+    if (!own->queue || !own->wrapper) {
+        return;
+    }
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(own->wrapper.get()), own->queue.get());
+    own->registry.reset(wl_display_get_registry(own->wrapper.get()));
+    wl_registry_add_listener(own->registry.get(), &OUTPUTS_LISTENER, &own->outputs);
+    for (int round = 0; round < 2; ++round) {
+        if (wl_display_roundtrip_queue(own->display.get(), own->queue.get()) < 0) {
+            return;
+        }
+    }
+    // The same compositor tells the same of its outputs on either connection.
+    if (!alike(own->outputs.sizes(), sizes_)) {
+        return;
+    }
+    own->outputs.take_changed();
+    own_ = std::move(own);
+}
+
+FollowedOutputs::~FollowedOutputs() = default;
+
+bool FollowedOutputs::take_changes() {
+    if (!own_) {
+        return false;
+    }
+    take_queue_events(*own_->display, *own_->queue, 0);
+    if (!own_->outputs.take_changed()) {
+        return false;
+    }
+    sizes_ = own_->outputs.sizes();
+    return true;
 }
 
 }  // namespace platterfall

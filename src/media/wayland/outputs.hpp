@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "media/wayland/handles.hpp"
@@ -36,10 +37,10 @@ SDL_Point surface_size_for(SDL_Point pixels, const std::vector<OutputSize>& outp
 // so one let go while SDL's surface is shown ends SDL.
 std::vector<OutputSize> read_output_sizes(wl_display& display);
 
-// The compositor's outputs, bound on the registry as its globals are announced, until their sizes
-// are read. They are read before SDL's window is shown and let go at once: the compositor tells a
-// client of its surfaces' outputs by every output object the client holds, and SDL 2.32 reads any
-// such object without asking whose it is, so one let go while SDL's surface is shown ends SDL.
+// The compositor's outputs, bound on the registry as its globals are announced. On SDL's
+// connection they are read before SDL's window is shown and let go at once: the compositor tells
+// a client of its surfaces' outputs by every output object the client holds, and SDL 2.32 reads
+// any such object without asking whose it is, so one let go while SDL's surface is shown ends SDL.
 class WaylandOutputs {
   public:
     WaylandOutputs() = default;
@@ -48,12 +49,19 @@ class WaylandOutputs {
 
     void add(wl_registry& registry, std::uint32_t name, std::uint32_t version);
     void add_manager(wl_registry& registry, std::uint32_t name, std::uint32_t version);
+    // The global `name` is gone: the output of that name, if any, is let go.
+    void remove(std::uint32_t name);
 
     // What they have told so far, one a round trip after they were bound.
     [[nodiscard]] std::vector<OutputSize> sizes() const;
 
+    // Whether an output has told of a change, come or gone since this was last asked.
+    bool take_changed() { return std::exchange(changed_, false); }
+
   private:
     struct Output {
+        WaylandOutputs* all = nullptr;
+        std::uint32_t name = 0;  // of its global
         WaylandPtr<wl_output> output;
         WaylandPtr<zxdg_output_v1> described;  // the xdg-output of it, where there is a manager
         SDL_Point mode{};                      // the current mode, in pixels
@@ -69,6 +77,34 @@ class WaylandOutputs {
 
     WaylandPtr<zxdg_output_manager_v1> manager_;
     std::vector<std::unique_ptr<Output>> outputs_;  // where the listeners find them
+    bool changed_ = false;
+};
+
+// The compositor's outputs for as long as the program runs, as they change: a mode or a scale set
+// anew, an output come or gone. They are followed on a connection to the compositor of their own,
+// where their objects are told of no surface, so that nothing of SDL's ever hears of them. Where
+// no such connection reaches the compositor SDL is connected to (a client handed its socket,
+// WAYLAND_SOCKET, has no name for it, and the name it has may be another compositor's), they are
+// what SDL's connection told before the window was shown, and do not change.
+class FollowedOutputs {
+  public:
+    // For the compositor of SDL's `display`; read before SDL shows a surface.
+    explicit FollowedOutputs(wl_display& display);
+    ~FollowedOutputs();
+    FollowedOutputs(const FollowedOutputs&) = delete;
+    FollowedOutputs& operator=(const FollowedOutputs&) = delete;
+
+    // Takes what the compositor has told since, without waiting; true where an output changed,
+    // came or went.
+    bool take_changes();
+
+    [[nodiscard]] const std::vector<OutputSize>& sizes() const { return sizes_; }
+
+  private:
+    struct Connection;
+
+    std::vector<OutputSize> sizes_;
+    std::unique_ptr<Connection> own_;  // none, where it could not be made
 };
 
 }  // namespace platterfall

@@ -5,7 +5,7 @@
 #include <chrono>
 
 #include "media/wayland/handles.hpp"
-#include "media/wayland/outputs.hpp"
+#include "media/wayland/output_watch.hpp"
 #include "media/wayland/queue.hpp"
 
 namespace platterfall {
@@ -45,7 +45,7 @@ std::optional<ShownWindow> show_on_wayland(SDL_Window& window, Screen& screen) {
         return std::nullopt;
     }
     wl_display& display = *info.info.wl.display;
-    const std::vector<OutputSize> outputs = read_output_sizes(display);
+    auto watch = std::make_unique<OutputWatch>(window, display);  // the outputs, before the show
 
     SDL_ShowWindow(&window);
     // SDL 2 asks for full screen on its first display's output, SDL 3 on none: on none, the
@@ -68,6 +68,7 @@ std::optional<ShownWindow> show_on_wayland(SDL_Window& window, Screen& screen) {
     bool drawn = false;
     const WaylandPtr<wl_callback> frame{wl_surface_frame(surface.get())};
     wl_callback_add_listener(frame.get(), &DONE_LISTENER, &drawn);
+    screen.fit(watch->output_of(window_size(window)));  // the output SDL believes it is on
     screen.fill(SDL_Color{0, 0, 0, SDL_ALPHA_OPAQUE});
     screen.present();
     // Where the screen draws on a surface of its own over SDL's, that one's frame callback tells:
@@ -90,14 +91,14 @@ std::optional<ShownWindow> show_on_wayland(SDL_Window& window, Screen& screen) {
         const SDL_Point now = window_size(window);
         const bool stable = round > 0 && now.x == size.x && now.y == size.y;
         size = now;
-        if ((stable && (outputs.empty() || output_for(size, outputs))) ||
+        if ((stable && (watch->outputs().empty() || output_for(size, watch->outputs()))) ||
             Clock::now() >= placed_by) {
             break;
         }
         take_queue_events(display, *queue, ROUND_WAIT_MS);
     }
-    const SDL_Point logical = surface_size_for(size, outputs);
-    return ShownWindow{nullptr, DesktopSize{logical.x, logical.y}};
+    const DesktopSize output = watch->output_of(size);
+    return ShownWindow{std::move(watch), output};
 }
 
 }  // namespace platterfall

@@ -15,9 +15,16 @@ namespace platterfall::x11 {
 
 namespace {
 
+// Taken off first: a window manager that has the window in that state already does nothing with
+// a second ask, and awesome 4.3 leaves a window mapped full screen where its placement rules put
+// it, below its bar, as it does any new window; taken off and given again, the state places it.
 void ask_for_full_screen_state(::Display* display, Window window) {
+    constexpr long REMOVE = 0;
     constexpr long ADD = 1;
     constexpr long FROM_AN_APPLICATION = 1;
+    ask_window_manager(display, window, "_NET_WM_STATE",
+                       {REMOVE, static_cast<long>(atom(display, "_NET_WM_STATE_FULLSCREEN")), 0,
+                        FROM_AN_APPLICATION, 0});
     ask_window_manager(display, window, "_NET_WM_STATE",
                        {ADD, static_cast<long>(atom(display, "_NET_WM_STATE_FULLSCREEN")), 0,
                         FROM_AN_APPLICATION, 0});

@@ -36,7 +36,9 @@ void prepare_for_map(::Display* display, Window window, const SDL_Rect& bounds);
 // one before, for a window manager that did not honour the one before. Past them lies the last
 // resort, a window that no window manager manages (UnmanagedWindow).
 enum class CoverStep {
-    full_screen_state,  // asks for the EWMH full-screen state again, where it is supported
+    full_screen_state,  // asks for the EWMH full-screen state anew (taken off, then asked for
+                        // again), where it is supported: a window manager that has the window
+                        // in that state but left it elsewhere (awesome, below its bar) places it
     undecorated,        // the Motif hint for no decorations, then the display's place and size
     offset_undone,      // moved back by what a frame still adds to its place
 };

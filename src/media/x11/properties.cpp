@@ -1,6 +1,8 @@
 #include "media/x11/properties.hpp"
 
 #include <X11/Xatom.h>
+#include <X11/Xlib-xcb.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <memory>
@@ -34,6 +36,37 @@ bool window_manager_supports(::Display* display, const char* name) {
     const auto supported =
         atoms_of(display, DefaultRootWindow(display), atom(display, "_NET_SUPPORTED"));
     return std::find(supported.begin(), supported.end(), atom(display, name)) != supported.end();
+}
+
+namespace {
+
+Window window_named_by(::Display* display, Window window, Atom property) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, property, 0, 1, False, XA_WINDOW, &type, &format,
+                           &count, &after, &data) != Success) {
+        return None;
+    }
+    const std::unique_ptr<unsigned char, XFreer> owned{data};
+    return data != nullptr && count == 1 && format == 32
+               ? static_cast<Window>(*reinterpret_cast<const unsigned long*>(data))
+               : None;
+}
+
+}  // namespace
+
+Window window_manager_check(::Display* display) {
+    const Atom check = atom(display, "_NET_SUPPORTING_WM_CHECK");
+    const Window named = window_named_by(display, DefaultRootWindow(display), check);
+    // One that names itself too: a window manager that has gone leaves the root's word behind.
+    return named != None && window_named_by(display, named, check) == named ? named : None;
+}
+
+XID client_of(::Display* display, Window window) {
+    return window & ~static_cast<XID>(xcb_get_setup(XGetXCBConnection(display))->resource_id_mask);
 }
 
 void ask_window_manager(::Display* display, Window window, const char* message,

@@ -47,6 +47,9 @@ UnmanagedWindow::UnmanagedWindow(::Display* own, Window window, const SDL_Rect& 
       before_(before),
       withdrawn_at_(Clock::now()),
       newer_(std::move(newer)) {
+    if (const Window check = window_manager_check(own_); check != None) {
+        window_manager_ = client_of(own_, check);
+    }
     XWithdrawWindow(own_, window_, DefaultScreen(own_));
     XFlush(own_);
 }
@@ -80,13 +83,20 @@ void UnmanagedWindow::show() {
     shown_ = true;
 }
 
+// A window of the window manager's own client: a frame, a bar or a panel it draws itself
+// (awesome's bar is an override-redirect window of its own, made long before the program's).
+bool UnmanagedWindow::of_the_window_manager(Window window) const {
+    return window_manager_ != 0 && client_of(own_, window) == window_manager_;
+}
+
 // Another client's override-redirect window (a screen locker, a menu, a notification), a window
 // made after the program's was first shown (a dialog, and the frame a window manager put around
 // it), and the one of another client's that has the focus.
 bool UnmanagedWindow::stays_over(Window window, const XWindowAttributes& attributes,
                                  Window focused) const {
     return window != window_ && shows_over(attributes, bounds_) &&
-           (attributes.override_redirect == True || newer_.contains(window) || window == focused);
+           ((attributes.override_redirect == True && !of_the_window_manager(window)) ||
+            newer_.contains(window) || window == focused);
 }
 
 // On top of every window but those that stay over it: it goes just beneath the lowest of those,
@@ -158,6 +168,10 @@ void UnmanagedWindow::take(const XEvent& event) {
         // before (the one its frame held before this, as it lets this go, or once a dialog is
         // gone) does not.
         newer_.take(event);
+        // One of those shown beneath it (a window manager may stack what it manages beneath
+        // another client's override-redirect window): it goes beneath that.
+        restack_due_ = restack_due_ ||
+                       (event.type == MapNotify && newer_.contains(event.xmap.window));
         return;
     }
     switch (event.type) {
@@ -205,9 +219,10 @@ std::chrono::milliseconds UnmanagedWindow::keep() {
     if (!covering) {
         place(own_, window_, bounds_);
     }
-    if (obscured_) {
+    if (obscured_ || restack_due_) {
         restack();
         obscured_ = false;  // until the next VisibilityNotify says otherwise
+        restack_due_ = false;
     }
     if (focus_moved_) {
         see_to_focus();

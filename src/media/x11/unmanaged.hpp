@@ -12,9 +12,9 @@ namespace platterfall::x11 {
 
 // The last resort where no window manager makes the window cover the display: the window taken
 // from the window manager and shown where none manages it (override-redirect), over the whole of
-// `bounds`, without a border, on top of the window manager's windows but never over another
-// client's override-redirect window (a screen locker, a menu, a notification); it is kept so for
-// as long as it lives. It stays beneath the windows made after the program's window was first shown
+// `bounds`, without a border, on top of the window manager's windows (its frames, and its own
+// bars and panels, override-redirect or not) but never over another client's override-redirect
+// window (a screen locker, a menu, a notification); it is kept so for as long as it lives. It stays beneath the windows made after the program's window was first shown
 // (a dialog, a password prompt, which the window manager put on top) and the one of another
 // client's that has the focus, as it does beneath other clients' override-redirect windows. Nobody
 // gives such a window the keyboard: it takes the focus itself, and takes it again when the window
@@ -51,6 +51,9 @@ class UnmanagedWindow {
     // Told of every event of the window, and of the root's, that the connection brings.
     void take(const XEvent& event);
 
+    // From now on it covers `bounds` (the monitors changed).
+    void cover(const SDL_Rect& bounds) { bounds_ = bounds; }
+
     // Sees to the window once: shows it once the window manager has let it go, and puts it back
     // mapped, covering and stacked as above where it is not, with the focus where it lost it.
     // Returns how long it may be left alone now.
@@ -60,6 +63,7 @@ class UnmanagedWindow {
     using Clock = std::chrono::steady_clock;
 
     [[nodiscard]] bool let_go() const;
+    [[nodiscard]] bool of_the_window_manager(Window window) const;
     [[nodiscard]] bool stays_over(Window window, const XWindowAttributes& attributes,
                                   Window focused) const;
     void show();
@@ -70,9 +74,11 @@ class UnmanagedWindow {
     Window window_;
     SDL_Rect bounds_;
     Window before_;
+    XID window_manager_ = 0;  // the client that runs the window manager, where one says so
     Clock::time_point withdrawn_at_;
     bool shown_ = false;
     bool obscured_ = false;                   // other windows hide some of it
+    bool restack_due_ = false;                // a window that stays over it was shown
     bool focus_moved_ = false;                // it may have lost the focus
     std::vector<Clock::time_point> retaken_;  // when it last took the focus again, within a fight
     NewerWindows newer_;

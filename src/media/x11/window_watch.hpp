@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "media/window_showing.hpp"
 #include "media/x11/cover.hpp"
 #include "media/x11/focus_step.hpp"
+#include "media/x11/monitors.hpp"
 #include "media/x11/newer_windows.hpp"
 #include "media/x11/unmanaged.hpp"
 
@@ -32,7 +34,12 @@ namespace platterfall::x11 {
 //   nobody else was given it since the window was shown, and takes it where the window manager
 //   does not give it;
 // - tells whether nobody can see the window: where it is not viewable (its frame, or the window,
-//   unmapped, as on another workspace), or other windows hide all of it (VisibilityNotify).
+//   unmapped, as on another workspace), or other windows hide all of it (VisibilityNotify, which
+//   the server sends no redirected window), or one window above it does (a screen locker);
+// - where the monitors change (RandR) and the one the window covered is no longer there as it
+//   was, makes it cover the monitor it then stands on, as at the start: the window manager's
+//   doing (it moves and sizes a full-screen window), or else the cover steps' and the last
+//   resort's; and tells that monitor's size.
 class Watch final : public WindowWatch {
   public:
     using Wait = std::chrono::milliseconds;
@@ -48,7 +55,8 @@ class Watch final : public WindowWatch {
                                        const SDL_Rect& bounds);
     ~Watch() override;
 
-    [[nodiscard]] bool unseen() const override { return !viewable_ || obscured_; }
+    [[nodiscard]] bool unseen() const override { return !viewable_ || obscured_ || covered_; }
+    DesktopSize output_size() override;
 
   private:
     using Clock = std::chrono::steady_clock;
@@ -60,13 +68,18 @@ class Watch final : public WindowWatch {
     void follow_frame();
     std::optional<Wait> look();
     std::optional<Wait> cover();
+    void follow_monitor_change();
+    void cover_bounds(const SDL_Rect& bounds);
 
     ::Display* own_;
     Window window_;
     SDL_Rect bounds_;
     std::array<int, 2> stop_{-1, -1};
     std::atomic<bool> viewable_ = true;   // until the window system says otherwise
-    std::atomic<bool> obscured_ = false;  // by other windows, all of it
+    std::atomic<bool> obscured_ = false;  // by other windows, all of it, as the server says
+    std::atomic<bool> covered_ = false;   // by one window above it, all of it
+    std::mutex size_mutex_;
+    DesktopSize size_;  // of `bounds_`, read on the program's thread
 
     // Read and written on the thread alone.
     Window frame_ = None;  // the window's top-level ancestor, where a window manager framed it
@@ -82,6 +95,10 @@ class Watch final : public WindowWatch {
     std::optional<std::vector<CoverStep>> steps_;  // those that apply here, found at once
     std::size_t next_ = 0;
     std::unique_ptr<UnmanagedWindow> unmanaged_;  // the last resort, once it is taken
+    std::optional<int> monitor_events_;           // RandR's first event number, where it has one
+    bool monitors_changed_ = false;               // by the events taken last
+    std::vector<SDL_Rect> monitors_;              // as they were read since they last changed
+    bool following_ = false;  // the monitors changed: the window covers the one it stands on
 
     std::thread thread_;  // last: it starts once everything it reads is there
 };

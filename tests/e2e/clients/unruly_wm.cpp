@@ -6,11 +6,15 @@
 // every button with Mod1 on the root, for moving windows). It is slow to let a withdrawn
 // window go, and takes the keyboard from it: it hides the window, gives the keyboard to a window
 // of its own, and only then lets the window go (WM_STATE deleted); some time later it takes the
-// keyboard once more, as a window manager does that refocuses after a change. A helper of the
-// end-to-end tests. On standard output it says "ready" once it holds the root, "let go" once it
+// keyboard once more, as a window manager does that refocuses after a change. Like an EWMH window
+// manager it names a window of its own on the root (_NET_SUPPORTING_WM_CHECK), though it supports
+// nothing of EWMH, and like awesome it shows a bar of its own over the top of the screen, a
+// window that no window manager manages (override-redirect), made before any client's. A helper
+// of the end-to-end tests. On standard output it says "ready" once it holds the root, "let go" once it
 // has let a window go, and "keyboard taken again" after that; on standard error "mapped before it
 // was let go" where a client maps a window again that it has withdrawn before the window manager
 // let it go, which ICCCM forbids.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <poll.h>
@@ -28,6 +32,8 @@ using namespace std::chrono_literals;
 // How long it takes to act on a withdrawal, and then to take the keyboard once more.
 constexpr auto LETS_GO_AFTER = 150ms;
 constexpr auto TAKES_THE_KEYBOARD_AGAIN_AFTER = 300ms;
+constexpr unsigned int BAR_HEIGHT = 20;
+constexpr unsigned long BAR_COLOUR = 0x8040c0;
 
 struct Managed {
     bool withdrawn = false;
@@ -80,6 +86,17 @@ int main() {
     const Window own = XCreateWindow(display, root, -10, -10, 1, 1, 0, CopyFromParent, InputOnly,
                                      CopyFromParent, CWOverrideRedirect, &attributes);
     XMapWindow(display, own);
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    for (const Window named_on : {root, own}) {
+        XChangeProperty(display, named_on, check, XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&own), 1);
+    }
+    attributes.background_pixel = BAR_COLOUR;
+    const Window bar = XCreateWindow(
+        display, root, 0, 0, static_cast<unsigned int>(WidthOfScreen(DefaultScreenOfDisplay(display))),
+        BAR_HEIGHT, 0, CopyFromParent, InputOutput, CopyFromParent,
+        CWOverrideRedirect | CWBackPixel, &attributes);
+    XMapRaised(display, bar);
     XSync(display, False);
     say("ready");
 

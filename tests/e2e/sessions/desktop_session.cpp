@@ -74,11 +74,17 @@ const std::vector<Desktop>& desktops() {
         {"mutter", false, {"mutter", "--x11", "--replace"}},
         {"kwin", false, {"kwin_x11", "--replace"}},
         {"ratpoison", false, {"ratpoison"}},
+        // Its default configuration shows a bar over the top (a window of its own, that it does
+        // not manage).
+        {"awesome", false, {"awesome"}},
         // Its autostart starts a panel (dzen2, override-redirect, 16 rows over the top).
         {.name = "herbstluftwm",
          .wayland = false,
          .command = {"herbstluftwm"},
-         .panel_class = "dzen"},
+         .panel_class = "dzen",
+         .panel_needs = {{Desktop::Need::Kind::program, "dzen2", "which its panel.sh runs"},
+                         {Desktop::Need::Kind::font, "-*-fixed-medium-*-*-*-12-*-*-*-*-*-*-*",
+                          "the font its panel.sh draws in (xfonts-base has it)"}}},
         {.name = "sway",
          .wayland = true,
          .command = {"sway", "--config", "{config}"},
@@ -153,6 +159,9 @@ std::optional<std::string> DesktopSession::missing_tools(const Desktop& desktop,
     if (desktop.wayland) {
         tools.emplace_back("setpriv");
     }
+    if (!desktop.panel_needs.empty()) {
+        tools.emplace_back("xlsfonts");  // that tells whether the panel's fonts are there
+    }
     for (const auto& tool : tools) {
         if (!test_support::find_program(tool)) {
             return tool + " is not installed";
@@ -164,17 +173,48 @@ std::optional<std::string> DesktopSession::missing_tools(const Desktop& desktop,
 namespace {
 
 // What the X server is made of: on X11 the outputs themselves; a Wayland compositor's outputs are
-// windows on one screen, that holds them side by side.
-std::vector<Output> server_outputs(const Desktop& desktop, const std::vector<Output>& outputs) {
+// windows on one screen, that holds them side by side, and those of `room` too.
+std::vector<Output> server_outputs(const Desktop& desktop, const std::vector<Output>& outputs,
+                                   const std::vector<Output>& room) {
     if (!desktop.wayland) {
         return outputs;
     }
     Output screen;
-    for (const Output& output : outputs) {
-        screen.width += output.width;
-        screen.height = std::max(screen.height, output.height);
+    for (const auto* each : {&outputs, &room}) {
+        int width = 0;
+        for (const Output& output : *each) {
+            width += output.width;
+            screen.height = std::max(screen.height, output.height);
+        }
+        screen.width = std::max(screen.width, width);
     }
     return {screen};
+}
+
+// The integer of `name` in the object of a JSON text from `at` on: "name": 12.
+std::optional<int> json_number(const std::string& text, std::size_t at, const std::string& name) {
+    const auto found = text.find("\"" + name + "\":", at);
+    if (found == std::string::npos) {
+        return std::nullopt;
+    }
+    return std::atoi(text.c_str() + found + name.size() + 3);
+}
+
+// The rectangle "name": {"x": ., "y": ., "width": ., "height": .} of the object from `at` on.
+std::optional<Geometry> json_rect(const std::string& text, std::size_t at,
+                                  const std::string& name) {
+    const auto found = text.find("\"" + name + "\": {", at);
+    if (found == std::string::npos) {
+        return std::nullopt;
+    }
+    const auto x = json_number(text, found, "x");
+    const auto y = json_number(text, found, "y");
+    const auto width = json_number(text, found, "width");
+    const auto height = json_number(text, found, "height");
+    if (!x || !y || !width || !height) {
+        return std::nullopt;
+    }
+    return Geometry{*x, *y, *width, *height};
 }
 
 }  // namespace
@@ -182,10 +222,12 @@ std::vector<Output> server_outputs(const Desktop& desktop, const std::vector<Out
 DesktopSession::DesktopSession(const Desktop& desktop, int width, int height)
     : DesktopSession(desktop, {Output{width, height, desktop.scale}}) {}
 
-DesktopSession::DesktopSession(const Desktop& desktop, const std::vector<Output>& outputs)
-    : XSession(server_outputs(desktop, outputs), Bus::desktop),
+DesktopSession::DesktopSession(const Desktop& desktop, const std::vector<Output>& outputs,
+                               const std::vector<Output>& room)
+    : XSession(server_outputs(desktop, outputs, room), Bus::desktop),
       desktop_(desktop),
-      outputs_(outputs) {
+      outputs_(outputs),
+      places_(places_of(OutputsNow(outputs.begin(), outputs.end()))) {
     // Whatever of the desktop shows through is seen: nothing the program draws has this colour.
     const auto painted = run({"xsetroot", "-solid", hex_colour(BACKGROUND)});
     if (!painted.ending || painted.ending->exit_code != 0) {
@@ -213,7 +255,7 @@ std::string DesktopSession::output_name(std::size_t index) const {
 }
 
 void DesktopSession::focus_output(std::size_t index) const {
-    const Geometry place = places_of(outputs_).at(index);
+    const Geometry place = places_.at(index).value();
     run({"xdotool", "mousemove", std::to_string(place.x + place.width / 2),
          std::to_string(place.y + place.height / 2)});
     if (desktop_.focus_tool != nullptr) {
@@ -315,6 +357,10 @@ void DesktopSession::start_x11_desktop() {
         throw std::runtime_error(std::string(desktop_.name) +
                                  " did not settle: " + running_->standard_error());
     }
+    if (const auto missing = missing_for_the_panel()) {
+        throw std::runtime_error(std::string(desktop_.name) + "'s panel did not show: " +
+                                 *missing);
+    }
     if (desktop_.panel_class != nullptr) {
         // A window mapped over the program's after it, as an override-redirect panel is, stays
         // over it, and one mapped on another output changes what that shows: a person starts the
@@ -340,6 +386,20 @@ void DesktopSession::start_x11_desktop() {
             throw std::runtime_error(std::string(desktop_.passing_window) + " did not go");
         }
     }
+}
+
+// Nothing where the panel has all it needs; else what it lacks, in words.
+std::optional<std::string> DesktopSession::missing_for_the_panel() const {
+    for (const Desktop::Need& need : desktop_.panel_needs) {
+        if (need.kind == Desktop::Need::Kind::program && !test_support::find_program(need.name)) {
+            return std::string(need.name) + ", " + need.why + ", is not installed";
+        }
+        if (need.kind == Desktop::Need::Kind::font &&
+            run({"xlsfonts", "-fn", need.name}).out.empty()) {
+            return std::string("the X server has no font ") + need.name + ", " + need.why;
+        }
+    }
+    return std::nullopt;
 }
 
 // Nested on its X11 backend: its output is a window of the Xvfb, whose keyboard is the seat's
@@ -478,6 +538,118 @@ void DesktopSession::arrange_output_windows() const {
             break;
         }
     }
+}
+
+test_support::Finished DesktopSession::swaymsg(std::vector<std::string> arguments) const {
+    arguments.insert(arguments.begin(), "swaymsg");
+    auto tool = start_desktop_client(std::move(arguments));
+    const auto ending = tool->wait_for(10s);
+    return test_support::Finished{ending, tool->standard_output(), tool->standard_error()};
+}
+
+std::optional<std::vector<std::optional<Geometry>>> DesktopSession::change_outputs(
+    const OutputsNow& now, std::string& why_not) {
+    const auto places = places_of(now);
+    if (!desktop_.wayland) {
+        set_outputs(now);
+        places_ = places;
+        return places;
+    }
+    if (desktop_.outputs != Desktop::Outputs::sway) {
+        throw std::logic_error(std::string(desktop_.name) + "'s outputs are not changed here");
+    }
+    std::string commands;
+    for (std::size_t i = 0; i < now.size(); ++i) {
+        commands += commands.empty() ? "" : ", ";
+        commands += "output " + output_name(i);
+        if (!now[i]) {
+            commands += " unplug";
+            continue;
+        }
+        commands += " mode " + std::to_string(now[i]->width) + "x" +
+                    std::to_string(now[i]->height) + " position " + std::to_string(places[i]->x) +
+                    " 0 scale " + std::to_string(now[i]->scale);
+    }
+    const auto done = swaymsg({commands});
+    if (done.out.find("Invalid output subcommand: unplug") != std::string::npos) {
+        why_not = "this sway cannot unplug an output (sway 1.8 and later can)";
+        return std::nullopt;
+    }
+    if (!done.ending || done.ending->exit_code != 0) {
+        throw std::runtime_error("swaymsg " + commands + " failed: " + done.out + done.err);
+    }
+    place_output_windows(places);
+    places_ = places;
+    return places;
+}
+
+// The compositor made its output windows in the outputs' order, and the X server gave them ids
+// in that order: each goes to the place of its output, at the size the compositor has made it.
+void DesktopSession::place_output_windows(const std::vector<std::optional<Geometry>>& places) const {
+    std::vector<unsigned long> ids;
+    std::istringstream lines(run({"xwininfo", "-root", "-children"}).out);
+    bool listed = false;  // past "1 child:", "2 children:"
+    for (std::string line; std::getline(lines, line);) {
+        const auto at = line.find("0x");
+        if (listed && at != std::string::npos) {
+            const std::string id = line.substr(at, line.find(' ', at) - at);
+            // The backend's own windows that show nothing are not mapped.
+            if (run({"xwininfo", "-id", id}).out.find("IsViewable") != std::string::npos) {
+                ids.push_back(std::stoul(id, nullptr, 16));
+            }
+        }
+        listed = listed || line.find(" child") != std::string::npos;
+    }
+    std::sort(ids.begin(), ids.end());
+    std::size_t next = 0;
+    for (const auto& place : places) {
+        if (!place || next == ids.size()) {
+            continue;  // unplugged: its window is gone
+        }
+        char id[32];
+        std::snprintf(id, sizeof id, "0x%lx", ids[next++]);
+        const bool placed = test_support::eventually(
+            [&] {
+                const Geometry now = geometry(id);
+                if (now.width != place->width || now.height != place->height) {
+                    return false;  // the compositor has not resized it yet
+                }
+                if (now.x != place->x || now.y != place->y) {
+                    run({"xdotool", "windowmove", id, std::to_string(place->x),
+                         std::to_string(place->y)});
+                }
+                return true;
+            },
+            10s);
+        if (!placed) {
+            throw std::runtime_error(std::string("the output window ") + id + " did not come to " +
+                                     std::to_string(place->width) + " x " +
+                                     std::to_string(place->height));
+        }
+    }
+}
+
+std::optional<Geometry> DesktopSession::compositor_window(pid_t owner) const {
+    if (desktop_.outputs != Desktop::Outputs::sway) {
+        return std::nullopt;
+    }
+    const std::string tree = swaymsg({"-t", "get_tree"}).out;
+    const auto pid = tree.find("\"pid\": " + std::to_string(owner) + ",");
+    if (pid == std::string::npos) {
+        return std::nullopt;
+    }
+    // The view's own object, which holds "pid": back to the brace that opens it.
+    int depth = 0;
+    std::size_t start = pid;
+    while (start > 0) {
+        const char c = tree[--start];
+        if (c == '}') {
+            ++depth;
+        } else if (c == '{' && depth-- == 0) {
+            break;
+        }
+    }
+    return json_rect(tree, start, "rect");
 }
 
 std::string DesktopSession::state() const {

@@ -29,6 +29,16 @@ struct Desktop {
     // The class of a window it starts for good a while after it has settled (a panel, from its
     // autostart): there first, as it is whenever a person starts a program.
     const char* panel_class = nullptr;
+    // What that panel needs beside the desktop, which may be missing where the desktop came
+    // without the packages it only recommends: a program, or a font of the X server's (an XLFD
+    // pattern); `why` says what it is to it. A session whose panel lacks one fails at once,
+    // saying so.
+    struct Need {
+        enum class Kind { program, font } kind;
+        const char* name;
+        const char* why;
+    };
+    std::vector<Need> panel_needs{};
     // How a Wayland compositor is told of its outputs (their modes, places and scales): in a
     // configuration file of sway's kind, or of weston's; cage and kwin take one output.
     enum class Outputs { one, sway, weston } outputs = Outputs::one;
@@ -50,8 +60,8 @@ const Desktop& openbox();
 
 std::ostream& operator<<(std::ostream& out, const Desktop& desktop);
 
-// twm, fvwm, fluxbox, i3, xfwm4, mutter, kwin, ratpoison and herbstluftwm on X11; sway, cage and
-// kwin on Wayland.
+// twm, fvwm, fluxbox, i3, xfwm4, mutter, kwin, ratpoison, awesome and herbstluftwm on X11; sway,
+// cage and kwin on Wayland.
 const std::vector<Desktop>& desktops();
 
 // The one of those named `name`.
@@ -71,8 +81,10 @@ class DesktopSession final : public XSession {
     // managed a window (X11), or its output covers the Xvfb (Wayland).
     DesktopSession(const Desktop& desktop, int width, int height);
     // The same with several outputs, left to right: on X11 a real X server's RandR outputs, the
-    // first the primary one; a Wayland compositor's outputs are windows side by side on the Xvfb.
-    DesktopSession(const Desktop& desktop, const std::vector<Output>& outputs);
+    // first the primary one; a Wayland compositor's outputs are windows side by side on the Xvfb,
+    // which is large enough for `room` side by side as well, the outputs they may be set to later.
+    DesktopSession(const Desktop& desktop, const std::vector<Output>& outputs,
+                   const std::vector<Output>& room = {});
     ~DesktopSession() override;
 
     // Empty when everything the session and `desktop` need is there; otherwise what is missing.
@@ -82,8 +94,22 @@ class DesktopSession final : public XSession {
     [[nodiscard]] const std::vector<Output>& outputs() const { return outputs_; }
 
     // Gives output `index` the keyboard focus, as a person does who looks at it: the pointer goes
-    // there, and the desktop's own tool focuses it, where it has one.
+    // there, and the desktop's own tool focuses it, where it has one. The output as it is now,
+    // after change_outputs too.
     void focus_output(std::size_t index) const;
+
+    // Sets the outputs to `now` while the desktop runs, as a person does who unplugs a monitor,
+    // switches it off or sets its mode or scale: on X11 with RandR (set_outputs); on sway with its
+    // own commands, an output that goes unplugged, and its output windows then moved to their
+    // new places on the Xvfb. Returns where each lies then; nothing where the desktop cannot do
+    // it (an output unplugged, before sway 1.8), and why in `why_not`.
+    std::optional<std::vector<std::optional<Geometry>>> change_outputs(const OutputsNow& now,
+                                                                      std::string& why_not);
+
+    // sway's idea of the window of the process `owner`, in its logical units: its tree's rect, the
+    // place and size it gives it, which for a floating full-screen window is the window's own
+    // extent. Nothing where there is no such window, or the desktop is not sway.
+    [[nodiscard]] std::optional<Geometry> compositor_window(pid_t owner) const;
 
     // For a failure's message: whether the desktop still runs, and what it wrote if it ended.
     [[nodiscard]] std::string state() const;
@@ -98,9 +124,12 @@ class DesktopSession final : public XSession {
 
   private:
     void start_x11_desktop();
+    [[nodiscard]] std::optional<std::string> missing_for_the_panel() const;
     void start_compositor();
     void write_compositor_config() const;
     void arrange_output_windows() const;
+    void place_output_windows(const std::vector<std::optional<Geometry>>& places) const;
+    [[nodiscard]] test_support::Finished swaymsg(std::vector<std::string> arguments) const;
     [[nodiscard]] std::string output_name(std::size_t index) const;
     [[nodiscard]] std::vector<std::string> desktop_command() const;
     [[nodiscard]] std::vector<std::string> as_the_desktops_user(
@@ -111,6 +140,7 @@ class DesktopSession final : public XSession {
 
     Desktop desktop_;
     std::vector<Output> outputs_;
+    std::vector<std::optional<Geometry>> places_;  // of the outputs now
     test_support::TempDir home_;
     test_support::TempDir copies_;              // of programs that carry file capabilities
     test_support::TempDir compositor_runtime_;  // the compositor's own, as its user's

@@ -177,6 +177,20 @@ std::vector<Geometry> places_of(const std::vector<Output>& outputs) {
     return places;
 }
 
+std::vector<std::optional<Geometry>> places_of(const OutputsNow& outputs) {
+    std::vector<std::optional<Geometry>> places;
+    int x = 0;
+    for (const std::optional<Output>& output : outputs) {
+        if (!output) {
+            places.emplace_back();
+            continue;
+        }
+        places.emplace_back(Geometry{x, 0, output->width, output->height});
+        x += output->width;
+    }
+    return places;
+}
+
 std::optional<std::string> XSession::missing_for_outputs() {
     if (auto missing = missing_tools()) {
         return missing;
@@ -302,6 +316,39 @@ void XSession::lay_out_outputs(const std::vector<Output>& outputs) const {
         }
     }
     run({"xrandr", "--fb", std::to_string(width_) + "x" + std::to_string(height_)});
+}
+
+void XSession::set_outputs(const OutputsNow& now) {
+    std::vector<std::string> change{"xrandr"};
+    bool primary = false;
+    int width = 0;
+    int height = 0;
+    const auto places = places_of(now);
+    for (std::size_t i = 0; i < now.size(); ++i) {
+        const std::string name = "DUMMY" + std::to_string(i);
+        if (!now[i]) {
+            change.insert(change.end(), {"--output", name, "--off"});
+            continue;
+        }
+        const std::string mode =
+            std::to_string(now[i]->width) + "x" + std::to_string(now[i]->height);
+        run({"xrandr", "--addmode", name, mode});  // refused where the output has it already
+        change.insert(change.end(), {"--output", name, "--mode", mode, "--pos",
+                                     std::to_string(places[i]->x) + "x0"});
+        if (!primary) {
+            change.emplace_back("--primary");
+            primary = true;
+        }
+        width = places[i]->x + now[i]->width;
+        height = std::max(height, now[i]->height);
+    }
+    change.insert(change.end(), {"--fb", std::to_string(width) + "x" + std::to_string(height)});
+    const auto set = run(change);
+    if (!set.ending || set.ending->exit_code != 0) {
+        throw std::runtime_error("xrandr could not change the outputs: " + set.err);
+    }
+    width_ = width;
+    height_ = height;
 }
 
 // The session's bus, in its runtime directory; it ends with the session. No client of the

@@ -37,6 +37,12 @@ struct Output {
 // Where each of `outputs` lies on the screen.
 std::vector<Geometry> places_of(const std::vector<Output>& outputs);
 
+// The outputs of a session as they are set while it runs: each off (none) or at its mode, those
+// that are on left to right in their order, the first of them the primary one.
+using OutputsNow = std::vector<std::optional<Output>>;
+// Where each of them lies on the screen then; none for an output that is off.
+std::vector<std::optional<Geometry>> places_of(const OutputsNow& outputs);
+
 // Which SDL the program runs on: the one it was built against, or sdl2-compat over SDL 3 when
 // the test's own PLATTERFALL_E2E_SDL is "compat:" (the machine's SDL 2 if it is sdl2-compat, else
 // the stack that scripts/build-sdl3-compat builds). What follows the colon, NAME=value, is set in
@@ -126,6 +132,11 @@ class XSession {
     // Starts an X client (xmessage, ...) on this display, in the background.
     [[nodiscard]] std::unique_ptr<test_support::ChildProcess> start_client(
         std::vector<std::string> argv) const;
+
+    // On the real X server of several outputs: sets them to `now` with RandR, in one change, as
+    // a monitor is unplugged, switched off or set to another mode; the screen is then as large as
+    // they are.
+    void set_outputs(const OutputsNow& now);
 
   protected:
     // For a client of the session: its display and its bus.

@@ -13,23 +13,29 @@ Atom atom(::Display* display, const char* name) {
     return XInternAtom(display, name, False);
 }
 
-std::vector<Atom> atoms_of(::Display* display, Window window, Atom property) {
-    Atom type = None;
+std::vector<unsigned long> values_of(::Display* display, Window window, Atom property, Atom type,
+                                     long most) {
+    Atom held_type = None;
     int format = 0;
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    std::vector<Atom> atoms;
-    if (XGetWindowProperty(display, window, property, 0, 4096, False, XA_ATOM, &type, &format,
+    std::vector<unsigned long> values;
+    if (XGetWindowProperty(display, window, property, 0, most, False, type, &held_type, &format,
                            &count, &after, &data) == Success &&
         data != nullptr) {
         const std::unique_ptr<unsigned char, XFreer> owned{data};
         if (format == 32) {
-            const auto* held = reinterpret_cast<const Atom*>(data);
-            atoms.assign(held, held + count);
+            // Xlib hands 32-bit values out as longs.
+            const auto* held = reinterpret_cast<const unsigned long*>(data);
+            values.assign(held, held + count);
         }
     }
-    return atoms;
+    return values;
+}
+
+std::vector<Atom> atoms_of(::Display* display, Window window, Atom property) {
+    return values_of(display, window, property, XA_ATOM, 4096);
 }
 
 bool window_manager_supports(::Display* display, const char* name) {
@@ -41,19 +47,8 @@ bool window_manager_supports(::Display* display, const char* name) {
 namespace {
 
 Window window_named_by(::Display* display, Window window, Atom property) {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, property, 0, 1, False, XA_WINDOW, &type, &format,
-                           &count, &after, &data) != Success) {
-        return None;
-    }
-    const std::unique_ptr<unsigned char, XFreer> owned{data};
-    return data != nullptr && count == 1 && format == 32
-               ? static_cast<Window>(*reinterpret_cast<const unsigned long*>(data))
-               : None;
+    const auto named = values_of(display, window, property, XA_WINDOW, 1);
+    return named.size() == 1 ? named.front() : None;
 }
 
 }  // namespace

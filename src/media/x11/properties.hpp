@@ -14,6 +14,11 @@ struct XFreer {
 
 Atom atom(::Display* display, const char* name);
 
+// The 32-bit values that `window`'s `property` of `type` holds, at most `most` of them; none where
+// it has none, or of another type or format, or the window is gone.
+std::vector<unsigned long> values_of(::Display* display, Window window, Atom property, Atom type,
+                                     long most);
+
 // The atoms a window's property of atoms holds; none where it has none.
 std::vector<Atom> atoms_of(::Display* display, Window window, Atom property);
 

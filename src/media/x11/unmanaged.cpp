@@ -58,18 +58,8 @@ UnmanagedWindow::UnmanagedWindow(::Display* own, Window window, const SDL_Rect& 
 // Withdrawn. Until then it may still act on the window as one of its own (hide it, say).
 bool UnmanagedWindow::let_go() const {
     const Atom wm_state = atom(own_, "WM_STATE");
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(own_, window_, wm_state, 0, 2, False, wm_state, &type, &format, &count,
-                           &after, &data) != Success) {
-        return true;
-    }
-    const std::unique_ptr<unsigned char, XFreer> owned{data};
-    return data == nullptr || count == 0 || format != 32 ||
-           *reinterpret_cast<const long*>(data) == WithdrawnState;
+    const auto state = values_of(own_, window_, wm_state, wm_state, 2);
+    return state.empty() || state.front() == WithdrawnState;
 }
 
 void UnmanagedWindow::show() {

@@ -63,7 +63,13 @@ const std::vector<Desktop>& desktops() {
     static const std::vector<Desktop> all{
         {"twm", false, {"twm"}},
         {"fvwm", false, {"fvwm"}, "FvwmBanner"},
-        {"fluxbox", false, {"fluxbox"}},
+        // Its fbsetbg sets the wallpaper with the first setter it finds; with none that it can
+        // use, it puts up a message over the screen instead (xmessage).
+        {.name = "fluxbox",
+         .wayland = false,
+         .command = {"fluxbox"},
+         .needs = {{Desktop::Need::Kind::program, "feh", "wallpaper",
+                    "with which its fbsetbg sets it"}}},
         // Its default configuration starts a bar on each output (i3bar, a dock window).
         {.name = "i3",
          .wayland = false,
@@ -82,9 +88,9 @@ const std::vector<Desktop>& desktops() {
          .wayland = false,
          .command = {"herbstluftwm"},
          .panel_class = "dzen",
-         .panel_needs = {{Desktop::Need::Kind::program, "dzen2", "which its panel.sh runs"},
-                         {Desktop::Need::Kind::font, "-*-fixed-medium-*-*-*-12-*-*-*-*-*-*-*",
-                          "the font its panel.sh draws in (xfonts-base has it)"}}},
+         .needs = {{Desktop::Need::Kind::program, "dzen2", "panel", "which its panel.sh runs"},
+                   {Desktop::Need::Kind::font, "-*-fixed-medium-*-*-*-12-*-*-*-*-*-*-*", "panel",
+                    "the font its panel.sh draws in (xfonts-base has it)"}}},
         {.name = "sway",
          .wayland = true,
          .command = {"sway", "--config", "{config}"},
@@ -159,8 +165,8 @@ std::optional<std::string> DesktopSession::missing_tools(const Desktop& desktop,
     if (desktop.wayland) {
         tools.emplace_back("setpriv");
     }
-    if (!desktop.panel_needs.empty()) {
-        tools.emplace_back("xlsfonts");  // that tells whether the panel's fonts are there
+    if (!desktop.needs.empty()) {
+        tools.emplace_back("xlsfonts");  // that tells whether the fonts it needs are there
     }
     for (const auto& tool : tools) {
         if (!test_support::find_program(tool)) {
@@ -357,9 +363,8 @@ void DesktopSession::start_x11_desktop() {
         throw std::runtime_error(std::string(desktop_.name) +
                                  " did not settle: " + running_->standard_error());
     }
-    if (const auto missing = missing_for_the_panel()) {
-        throw std::runtime_error(std::string(desktop_.name) + "'s panel did not show: " +
-                                 *missing);
+    if (const auto missing = missing_need()) {
+        throw std::runtime_error(*missing);
     }
     if (desktop_.panel_class != nullptr) {
         // A window mapped over the program's after it, as an override-redirect panel is, stays
@@ -388,15 +393,16 @@ void DesktopSession::start_x11_desktop() {
     }
 }
 
-// Nothing where the panel has all it needs; else what it lacks, in words.
-std::optional<std::string> DesktopSession::missing_for_the_panel() const {
-    for (const Desktop::Need& need : desktop_.panel_needs) {
+// Nothing where the desktop has all it needs; else what it lacks, in one line.
+std::optional<std::string> DesktopSession::missing_need() const {
+    for (const Desktop::Need& need : desktop_.needs) {
+        const std::string part = std::string(desktop_.name) + "'s " + need.part + " did not show: ";
         if (need.kind == Desktop::Need::Kind::program && !test_support::find_program(need.name)) {
-            return std::string(need.name) + ", " + need.why + ", is not installed";
+            return part + need.name + ", " + need.why + ", is not installed";
         }
         if (need.kind == Desktop::Need::Kind::font &&
             run({"xlsfonts", "-fn", need.name}).out.empty()) {
-            return std::string("the X server has no font ") + need.name + ", " + need.why;
+            return part + "the X server has no font " + need.name + ", " + need.why;
         }
     }
     return std::nullopt;

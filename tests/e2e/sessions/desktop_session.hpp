@@ -29,16 +29,17 @@ struct Desktop {
     // The class of a window it starts for good a while after it has settled (a panel, from its
     // autostart): there first, as it is whenever a person starts a program.
     const char* panel_class = nullptr;
-    // What that panel needs beside the desktop, which may be missing where the desktop came
-    // without the packages it only recommends: a program, or a font of the X server's (an XLFD
-    // pattern); `why` says what it is to it. A session whose panel lacks one fails at once,
-    // saying so.
+    // What the desktop needs beside itself to come up as its users have it, which may be missing
+    // where it came without the packages it only recommends: a program, or a font of the X
+    // server's (an XLFD pattern), for `part` of it (its panel, its wallpaper); `why` says what it
+    // is to that part. A session whose desktop lacks one fails at once, saying so.
     struct Need {
         enum class Kind { program, font } kind;
         const char* name;
+        const char* part;
         const char* why;
     };
-    std::vector<Need> panel_needs{};
+    std::vector<Need> needs{};
     // How a Wayland compositor is told of its outputs (their modes, places and scales): in a
     // configuration file of sway's kind, or of weston's; cage and kwin take one output.
     enum class Outputs { one, sway, weston } outputs = Outputs::one;
@@ -124,7 +125,7 @@ class DesktopSession final : public XSession {
 
   private:
     void start_x11_desktop();
-    [[nodiscard]] std::optional<std::string> missing_for_the_panel() const;
+    [[nodiscard]] std::optional<std::string> missing_need() const;
     void start_compositor();
     void write_compositor_config() const;
     void arrange_output_windows() const;

@@ -6,6 +6,8 @@
 set(PLATTERFALL_APP_ID "org.platterfall.Platterfall")
 set(PLATTERFALL_RELEASE_DATE "2026-12-18")  # of PROJECT_VERSION, for the metainfo's release
 set(PLATTERFALL_ICONS "${PROJECT_SOURCE_DIR}/assets/icons")
+# The Mac bundle's Info.plist, made on every system so that its tests run everywhere.
+configure_file("${PROJECT_SOURCE_DIR}/cmake/Info.plist.in" "${PROJECT_BINARY_DIR}/Info.plist" @ONLY)
 
 if(WIN32)
     # The ZIP: the program, SDL's DLLs and the pictures side by side, and the licences.
@@ -19,7 +21,6 @@ if(WIN32)
     endforeach()
 elseif(APPLE)
     set(PLATTERFALL_BUNDLE "Platterfall.app/Contents")
-    configure_file("${PROJECT_SOURCE_DIR}/cmake/Info.plist.in" "${PROJECT_BINARY_DIR}/Info.plist" @ONLY)
     install(TARGETS platterfall RUNTIME DESTINATION "${PLATTERFALL_BUNDLE}/MacOS")
     install(FILES ${PLATTERFALL_PICTURES} "${PLATTERFALL_ICONS}/Platterfall.icns"
         DESTINATION "${PLATTERFALL_BUNDLE}/Resources")

@@ -24,7 +24,9 @@ WAYLAND_VARIANTS = ["program", "renderer"] + (
     ["compat", "compat renderer"] if settings.COMPAT else []) + ["floor"]
 SETUPS += [("weston", cores, width, height, WAYLAND_VARIANTS)
            for cores in ("all", "2") for width, height in ((1920, 1080), (3840, 2160))]
-SETUPS.append(("sway", "all", 1920, 1080, WAYLAND_VARIANTS))
+# sway at 150 % and 200 % beside 100 %: what drawing the output's own pixels costs there.
+SWAY_SCALES = {"sway": 1, "sway at scale 1.5": 1.5, "sway at scale 2": 2}
+SETUPS += [(display, "all", 1920, 1080, WAYLAND_VARIANTS) for display in SWAY_SCALES]
 # kwin as a Wayland compositor (KDE Plasma's), QPainter, nested in an Xvfb.
 SETUPS.append(("kwin", "all", 1920, 1080, WAYLAND_VARIANTS))
 if settings.WINDOWS_BENCH:
@@ -98,13 +100,13 @@ def measure_passes(pictures):
     results = {}
     screens = {}
     for display, cores, width, height, variants in SETUPS:
-        tool = {"sway": "sway", "kwin": "kwin_wayland"}.get(display)
+        tool = "sway" if display in SWAY_SCALES else {"kwin": "kwin_wayland"}.get(display)
         if tool and not shutil.which(tool):
             print(f"{tool} is not installed: its rows are left out", file=sys.stderr)
             continue
         server, bus, env, pids = None, None, None, []
         runtime_dir = tempfile.mkdtemp(prefix="platterfall-bench-")
-        if display != "sway":
+        if display not in SWAY_SCALES:
             server, env = start_x(width, height, cores)
             env.pop("SDL_VIDEODRIVER", None)
             env.pop("SDL_RENDER_DRIVER", None)
@@ -116,8 +118,9 @@ def measure_passes(pictures):
             if display == "weston":
                 weston, env = start_weston(env, width, height, runtime_dir, cores)
                 pids.append(weston.pid)
-            if display == "sway":
-                weston, env = start_headless_sway(width, height, runtime_dir, cores)
+            if display in SWAY_SCALES:
+                weston, env = start_headless_sway(width, height, runtime_dir, cores,
+                                                  SWAY_SCALES[display])
                 pids.append(weston.pid)
             if display == "kwin":
                 weston, env = start_kwin(env, width, height, runtime_dir, cores)

@@ -17,7 +17,7 @@ def draw(results, setups, folder):
     for display, cores, width, height, variants in setups:
         if (display, cores, width, height, variants[0]) not in results:
             continue
-        name = f"{display.lower()}-{width}x{height}-{cores}-cores"
+        name = f"{display.lower().replace(' ', '-')}-{width}x{height}-{cores}-cores"
         with tempfile.TemporaryDirectory(prefix="platterfall-plot-") as work:
             curves = []
             for variant in variants:
@@ -37,8 +37,8 @@ def draw(results, setups, folder):
                     data.write(f"{variant.replace(' ', '-')} "
                                f"{statistics.mean(r['cpu_ms_per_pass'] for r in runs)} "
                                f"{statistics.mean(r['x_cpu_ms_per_pass'] for r in runs)}\n")
-            server = {"weston": "X server and weston", "sway": "sway",
-                      "kwin": "X server and kwin"}.get(display, "X server")
+            server = "sway" if display.startswith("sway") else {
+                "weston": "X server and weston", "kwin": "X server and kwin"}.get(display, "X server")
             script = f"""
 set terminal pngcairo size 1400,520 font 'sans,11'
 set output '{os.path.join(folder, name + ".png")}'

@@ -76,12 +76,12 @@ def as_unprivileged(command, folder):
     return ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"] + command
 
 
-def start_headless_sway(width, height, runtime_dir, cores):
-    """sway with one headless output and no Xwayland, drawing with pixman; returns it and the
-    environment that makes the benchmark a Wayland client of it."""
+def start_headless_sway(width, height, runtime_dir, cores, scale=1):
+    """sway with one headless output of width x height pixels at `scale` and no Xwayland, drawing
+    with pixman; returns it and the environment that makes the benchmark a Wayland client of it."""
     config = os.path.join(runtime_dir, "config")
     with open(config, "w") as out:
-        out.write(f"xwayland disable\noutput * mode {width}x{height} position 0 0\n")
+        out.write(f"xwayland disable\noutput * mode {width}x{height} position 0 0 scale {scale}\n")
     os.chmod(runtime_dir, 0o700)
     command = as_unprivileged(["sway", "--config", config], runtime_dir)
     env = {k: v for k, v in os.environ.items()

@@ -63,9 +63,11 @@ WindowPtr open_full_screen_window(const char* title, DesktopSize size) {
     size_software_gl_threads(size.width, size.height);
     // Full screen at the desktop's own size, so no display mode is ever switched: SDL 3 would
     // otherwise wait seconds for a mode change that X11 without a window manager never confirms.
-    WindowPtr window{SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED_DISPLAY(0),
-                                      SDL_WINDOWPOS_UNDEFINED_DISPLAY(0), size.width, size.height,
-                                      SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_HIDDEN)};
+    // At high pixel density, so that on a scaled screen (a Mac's Retina display, a scaled Wayland
+    // output) the renderer draws the screen's own pixels, which no window system then enlarges.
+    WindowPtr window{SDL_CreateWindow(
+        title, SDL_WINDOWPOS_UNDEFINED_DISPLAY(0), SDL_WINDOWPOS_UNDEFINED_DISPLAY(0), size.width,
+        size.height, SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI)};
     if (!window) {
         throw SdlError("SDL_CreateWindow");
     }

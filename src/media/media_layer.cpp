@@ -28,6 +28,9 @@ MediaLayer::MediaLayer(Uint32 sdl_flags) {
     // otherwise drops a click that comes within 10 ms of the focus, as a window manager that
     // focuses on a click sends it.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // On Windows at a scale above 100 %, sizes in the desktop's logical pixels, as on every other
+    // system, and the high-density window's renderer in the screen's own.
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_SCALING, "1");
     const bool video = (sdl_flags & SDL_INIT_VIDEO) != 0;
     if (SDL_Init(sdl_flags) != 0) {
         if (video) {

@@ -126,6 +126,20 @@ TEST_F(Installed, TheEntrysIconExistsInEverySize) {
     }
 }
 
+// The Mac bundle's Info.plist, read by Python's own plist reader: a Retina display gets its own
+// pixels (macOS otherwise gives the window one pixel a point and enlarges it).
+TEST(MacBundle, ItsInfoAsksForTheScreensOwnPixels) {
+    REQUIRE_TOOLS("python3");
+    const auto read = run({"python3", "-c",
+                           "import plistlib, sys\n"
+                           "info = plistlib.load(open(sys.argv[1], 'rb'))\n"
+                           "print(info['CFBundleExecutable'], info['NSHighResolutionCapable'])",
+                           PLATTERFALL_BUILD_DIR "/Info.plist"});
+    ASSERT_TRUE(read.ending);
+    EXPECT_EQ(read.ending->exit_code, 0) << describe(read);
+    EXPECT_EQ(read.out, "platterfall True\n") << describe(read);
+}
+
 // The Debian package of this build, made once before the end-to-end tests by ctest's
 // "debian_package" fixture.
 class DebianPackage : public e2e::ProgramInX<640, 480> {

@@ -46,8 +46,15 @@ std::string after(const std::string& line, std::string_view prefix, std::string_
 
 }  // namespace
 
-Picture last_picture_in(const std::string& log) {
-    std::string own;                           // "wl_surface@43"
+namespace {
+
+// The last picture given to one surface of the program's, in its log of its requests: the one
+// named on the line that `names` picks out of the log, after `prefix` and before a ',' or ')'.
+// "-> wl_subcompositor@9.get_subsurface(new id wl_subsurface@44, wl_surface@43, ...)" names the
+// program's own, "-> xdg_wm_base@11.get_xdg_surface(new id xdg_surface@20, wl_surface@18)" the
+// window's.
+Picture last_picture_of(const std::string& log, std::string_view names) {
+    std::string surface;                       // "wl_surface@43"
     std::map<std::string, SDL_Point> buffers;  // by id, as last made
     int scale = 1;
     Picture last;
@@ -56,10 +63,8 @@ Picture last_picture_in(const std::string& log) {
         if (line.find(" -> ") == std::string::npos) {
             continue;  // an event, not a request
         }
-        // "-> wl_subcompositor@9.get_subsurface(new id wl_subsurface@44, wl_surface@43, ...)"
-        if (const auto subsurface = after(line, ".get_subsurface(new id ", ")");
-            !subsurface.empty()) {
-            own = after(subsurface, ", ", ",");
+        if (const auto named = after(line, names, ")"); !named.empty()) {
+            surface = after(named, ", ", ",");
         }
         // "-> wl_shm_pool@5.create_buffer(new id wl_buffer@6, 0, 1920, 1080, 7680, 1)"
         if (const auto made = after(line, ".create_buffer(new id ", ")"); !made.empty()) {
@@ -71,7 +76,7 @@ Picture last_picture_in(const std::string& log) {
                 buffers[made.substr(0, made.find(','))] = size;
             }
         }
-        if (own.empty() || line.find("-> " + own + ".") == std::string::npos) {
+        if (surface.empty() || line.find("-> " + surface + ".") == std::string::npos) {
             continue;
         }
         if (const auto given = after(line, ".set_buffer_scale(", ")"); !given.empty()) {
@@ -82,6 +87,16 @@ Picture last_picture_in(const std::string& log) {
         }
     }
     return last;
+}
+
+}  // namespace
+
+Picture last_picture_in(const std::string& log) {
+    return last_picture_of(log, ".get_subsurface(new id ");
+}
+
+Picture last_window_picture_in(const std::string& log) {
+    return last_picture_of(log, ".get_xdg_surface(new id ");
 }
 
 }  // namespace e2e

@@ -31,4 +31,7 @@ struct Picture {
 };
 Picture last_picture_in(const std::string& log);
 
+// The same for the window's own surface (SDL's, where its renderer draws).
+Picture last_window_picture_in(const std::string& log);
+
 }  // namespace e2e

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <map>
 
 #include "e2e/program_in_x.hpp"
 #include "support/broken_pictures.hpp"
 #include "support/case_name.hpp"
+#include "support/sdl_fixtures.hpp"
 
 namespace {
 
@@ -28,6 +31,11 @@ class WindowsProgram : public e2e::ProgramInX<W, H> {
     static void SetUpTestSuite() {
         if (windows_zip() != nullptr) {
             stop_wine();
+            // Whatever a run that ended midway left, set with no display, whose server then goes.
+            test_support::ChildProcess::Options no_display;
+            no_display.unset_environment = {"DISPLAY", "WAYLAND_DISPLAY"};
+            set_wine_dpi(96, no_display);
+            stop_wine();
             ProgramInX::SetUpTestSuite();
         }
     }
@@ -38,6 +46,16 @@ class WindowsProgram : public e2e::ProgramInX<W, H> {
         ProgramInX::TearDownTestSuite();
     }
     static void stop_wine() { (void)test_support::run_to_end({WINE_RUN, "--stop"}, {}, 60s); }
+
+    // Wine's desktop at `dpi` (96 is 100 %), as the programs started from now on see it. Wine
+    // runs with `options`, on the display they name if any.
+    static void set_wine_dpi(int dpi, const test_support::ChildProcess::Options& options) {
+        const auto set = test_support::run_to_end(
+            {WINE_RUN, "reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/t",
+             "REG_DWORD", "/d", std::to_string(dpi), "/f"},
+            options, 60s);
+        ASSERT_TRUE(set.ending && set.ending->exit_code == 0) << set.out << set.err;
+    }
 
     void SetUp() override {
         if (windows_zip() == nullptr) {
@@ -142,6 +160,14 @@ TEST_F(WindowsProgram, IsAWindowedProgramWithItsIconAndVersion) {
         return wide;
     }();
     EXPECT_NE(version.find(wide_version), std::string::npos);
+    // Its manifest: per-monitor DPI aware, so that Windows stretches nothing it draws.
+    const std::string manifest =
+        test_support::run_to_end({"wrestool", "-x", "--raw", "--type=24", program().string()}, {},
+                                 20s)
+            .out;
+    EXPECT_NE(manifest.find(">PerMonitorV2, PerMonitor</dpiAwareness>"), std::string::npos)
+        << manifest;
+    EXPECT_NE(manifest.find(">true/pm</dpiAware>"), std::string::npos) << manifest;
     // Subsystem 2 in the PE header: a windowed program, for which Explorer opens no console.
     const std::string exe = test_support::read_file(program());
     ASSERT_GT(exe.size(), 0x40U);
@@ -150,6 +176,90 @@ TEST_F(WindowsProgram, IsAWindowedProgramWithItsIconAndVersion) {
     ASSERT_GT(exe.size(), pe + 0x5c + 2);
     EXPECT_EQ(exe[pe + 0x5c], 2) << "IMAGE_SUBSYSTEM_WINDOWS_GUI";
 }
+
+// Under Wine with its desktop at 96, 144 and 192 DPI (Windows at 100, 150 and 200 %), the program
+// counts in the desktop's logical pixels and draws the screen's own: the window covers the
+// display, and each picture stands 80 logical pixels tall, 1, 1.5 and 2 times 80 of the screen's.
+class WindowsAtDpi : public WindowsProgram, public ::testing::WithParamInterface<int> {
+  protected:
+    void SetUp() override {
+        WindowsProgram::SetUp();
+        if (!IsSkipped() && !HasFatalFailure()) {
+            set_wine_dpi(GetParam(), x().program_options(elsewhere.path()));
+        }
+    }
+    void TearDown() override {
+        if (!IsSkipped()) {
+            set_wine_dpi(96, x().program_options(elsewhere.path()));
+        }
+    }
+};
+
+// What screenshots show of pictures that are red squares: the height most runs of red down the
+// columns have, one picture's; and how far right and down red has come.
+struct RedSquares {
+    std::map<int, int> runs;
+    int right = -1;
+    int bottom = -1;
+
+    void add(const std::vector<test_support::Rgba>& shot) {
+        constexpr test_support::Rgba RED{255, 0, 0, 255};
+        for (int x = 0; x < W && shot.size() == static_cast<std::size_t>(W) * H; ++x) {
+            int run = 0;
+            for (int y = 0; y <= H; ++y) {
+                if (y < H && shot[static_cast<std::size_t>(y * W + x)] == RED) {
+                    ++run;
+                    right = std::max(right, x);
+                    bottom = std::max(bottom, y);
+                } else if (run > 0) {
+                    ++runs[run];
+                    run = 0;
+                }
+            }
+        }
+    }
+    [[nodiscard]] int picture_height() const {
+        const auto most =
+            std::max_element(runs.begin(), runs.end(),
+                             [](const auto& a, const auto& b) { return a.second < b.second; });
+        return most == runs.end() ? 0 : most->first;
+    }
+};
+
+TEST_P(WindowsAtDpi, CoversTheDisplayWithPicturesAtTheDesktopsScale) {
+    for (int number = 1; number <= 5; ++number) {
+        test_support::write_solid_png(picture(number), 8, 8, test_support::Rgba{255, 0, 0, 255});
+    }
+    auto running = start_in_wine();
+    const auto windows = x().windows_named("Platterfall");
+    ASSERT_EQ(windows.size(), 1U);
+    e2e::Geometry where;
+    EXPECT_TRUE(test_support::eventually(
+        [&] {
+            where = x().geometry(windows[0]);
+            return where.width == W && where.height == H;
+        },
+        10s))
+        << "window is " << where.width << " x " << where.height;
+    // A picture may stand above the top or over another: the height most runs have is one
+    // whole picture's. At 144 DPI the desktop is 683 x 512 logical pixels, drawn 1.4993 times.
+    // The pictures come near the right and the bottom edge: what is drawn covers the display.
+    const int expected = 80 * GetParam() / 96;
+    RedSquares seen;
+    EXPECT_TRUE(test_support::eventually(
+        [&] {
+            seen.add(x().screenshot());
+            return std::abs(seen.picture_height() - expected) <= 1 && seen.right >= W * 7 / 8 &&
+                   seen.bottom >= H * 7 / 8;
+        },
+        15s))
+        << "pictures stand " << seen.picture_height() << " pixels tall, not " << expected
+        << "; red came as far as " << seen.right << "," << seen.bottom;
+    expect_escape_ends(*running, 10s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WindowsAtDpi, ::testing::Values(96, 144, 192),
+                         [](const auto& test) { return std::to_string(test.param) + "_dpi"; });
 
 TEST_F(WindowsProgram, AMissingPictureGivesItsLineInUtf8AndStatusOne) {
     fs::remove(picture(3));

@@ -49,6 +49,12 @@ const wl_registry_listener WaylandFramebuffer::REGISTRY_LISTENER{
             } else if (kind == wl_shm_interface.name) {
                 self.shm_.reset(static_cast<wl_shm*>(bind(wl_shm_interface, 1)));
                 wl_shm_add_listener(self.shm_.get(), &SHM_LISTENER, &self);
+            } else if (kind == wp_viewporter_interface.name) {
+                self.viewporter_.reset(
+                    static_cast<wp_viewporter*>(bind(wp_viewporter_interface, 1)));
+            } else if (kind == wp_fractional_scale_manager_v1_interface.name) {
+                self.fractional_scale_manager_.reset(static_cast<wp_fractional_scale_manager_v1*>(
+                    bind(wp_fractional_scale_manager_v1_interface, 1)));
             }
         },
     .global_remove = [](void*, wl_registry*, std::uint32_t) {},
@@ -57,6 +63,18 @@ const wl_registry_listener WaylandFramebuffer::REGISTRY_LISTENER{
 const wl_callback_listener WaylandFramebuffer::FRAME_LISTENER{
     .done = [](void* data, wl_callback*,
                std::uint32_t) { static_cast<WaylandFramebuffer*>(data)->frame_.reset(); },
+};
+
+// A new scale that is not a whole number, or one after it, needs buffers of another size.
+const wp_fractional_scale_v1_listener WaylandFramebuffer::FRACTIONAL_SCALE_LISTENER{
+    .preferred_scale =
+        [](void* data, wp_fractional_scale_v1*, std::uint32_t scale_120) {
+            auto& self = *static_cast<WaylandFramebuffer*>(data);
+            const int before = self.preferred_120_;
+            self.preferred_120_ = static_cast<int>(scale_120);
+            self.stale_ = self.stale_ || (self.preferred_120_ != before &&
+                                          (before % 120 != 0 || self.preferred_120_ % 120 != 0));
+        },
 };
 
 const wl_shm_listener WaylandFramebuffer::SHM_LISTENER{
@@ -108,6 +126,14 @@ std::unique_ptr<WaylandFramebuffer> WaylandFramebuffer::open(SDL_Window& window,
     // The pointer passes through to SDL's surface beneath, where SDL looks for it.
     const WaylandPtr<wl_region> nowhere{wl_compositor_create_region(self.compositor_.get())};
     wl_surface_set_input_region(self.surface_.get(), nowhere.get());
+    if (self.viewporter_ && self.fractional_scale_manager_) {
+        self.viewport_.reset(
+            wp_viewporter_get_viewport(self.viewporter_.get(), self.surface_.get()));
+        self.fractional_scale_.reset(wp_fractional_scale_manager_v1_get_fractional_scale(
+            self.fractional_scale_manager_.get(), self.surface_.get()));
+        wp_fractional_scale_v1_add_listener(self.fractional_scale_.get(),
+                                            &FRACTIONAL_SCALE_LISTENER, &self);
+    }
     return framebuffer;
 }
 
@@ -124,11 +150,17 @@ SDL_Point WaylandFramebuffer::size_in_pixels() const {
 // SDL's surface is drawn at the window's size in pixels, and is as large as its output in the
 // compositor's logical units: SDL 2 draws that many pixels, SDL 3 more where the output is scaled,
 // and fits them to the output with a viewport. This surface is as large, the logical size it is
-// fitted to, its buffers the output's scale times that, with that buffer scale.
+// fitted to, its buffers the output's scale times that, with that buffer scale; or, at a scale
+// that is not a whole number, the output's exact pixels, with a viewport of the logical size.
 void WaylandFramebuffer::lay_out(SDL_Point pixels) {
     const SDL_Point logical =
         logical_.width > 0 ? SDL_Point{logical_.width, logical_.height} : pixels;
     scale_ = logical_.width > 0 ? std::max(logical_.scale, 1) : 1;
+    fractional_.reset();
+    if (viewport_ && logical_.width > 0 && preferred_120_ % 120 != 0) {
+        fractional_.emplace(logical, preferred_120_);
+        scale_ = 1;
+    }
 
     auto black =
         std::make_unique<ShmBuffer>(*shm_, pixels.x, pixels.y, ShmBuffer::Access::never_touched);
@@ -138,13 +170,18 @@ void WaylandFramebuffer::lay_out(SDL_Point pixels) {
     black_ = std::move(black);  // the one before is no longer attached
 
     wl_surface_set_buffer_scale(surface_.get(), scale_);
+    if (viewport_) {
+        // -1 takes the viewport's destination away: the buffer scale sizes the surface then.
+        wp_viewport_set_destination(viewport_.get(), fractional_ ? logical.x : -1,
+                                    fractional_ ? logical.y : -1);
+    }
     const WaylandPtr<wl_region> opaque{wl_compositor_create_region(compositor_.get())};
     wl_region_add(opaque.get(), 0, 0, logical.x, logical.y);
     wl_surface_set_opaque_region(surface_.get(), opaque.get());
 
     picture_.reset();
     drawn_on_picture_ = false;
-    if (scale_ > 1) {
+    if (scale_ > 1 || fractional_) {
         picture_.reset(
             SDL_CreateRGBSurfaceWithFormat(0, logical.x, logical.y, 32, SDL_PIXELFORMAT_XRGB8888));
         if (!picture_) {
@@ -155,7 +192,8 @@ void WaylandFramebuffer::lay_out(SDL_Point pixels) {
     buffers_.clear();
     behind_.clear();
     laid_out_ = pixels;
-    buffer_size_ = SDL_Point{logical.x * scale_, logical.y * scale_};
+    buffer_size_ =
+        fractional_ ? fractional_->pixels() : SDL_Point{logical.x * scale_, logical.y * scale_};
     stale_ = false;
     extent_behind_ = true;
 }
@@ -230,16 +268,30 @@ std::optional<Framebuffer::Target> WaylandFramebuffer::begin_pass() {
     return Target{buffers_[current_]->pixels(), current_, fresh};
 }
 
+void WaylandFramebuffer::enlarge(SDL_Surface& onto, SDL_Rect part) const {
+    if (fractional_) {
+        fractional_->copy(*picture_, onto, part);
+    } else {
+        scale_up(*picture_, onto, scale_, part);
+    }
+}
+
+SDL_Rect WaylandFramebuffer::in_pixels(SDL_Rect part) const {
+    return fractional_
+               ? fractional_->covering(part)
+               : SDL_Rect{part.x * scale_, part.y * scale_, part.w * scale_, part.h * scale_};
+}
+
 void WaylandFramebuffer::bring_up_to_date(std::size_t index, const std::vector<SDL_Rect>& changed,
                                           bool whole) {
     SDL_Surface& pixels = *buffers_[index]->pixels();
     const auto lacking = behind_.bring_up_to_date(index, changed, whole);
     if (!lacking) {
-        scale_up(*picture_, pixels, scale_, SDL_Rect{0, 0, picture_->w, picture_->h});
+        enlarge(pixels, SDL_Rect{0, 0, picture_->w, picture_->h});
         return;
     }
     for (const SDL_Rect& rect : *lacking) {
-        scale_up(*picture_, pixels, scale_, rect);
+        enlarge(pixels, rect);
     }
 }
 
@@ -258,8 +310,8 @@ bool WaylandFramebuffer::show(const std::vector<SDL_Rect>& changed, bool whole) 
         wl_surface_damage_buffer(surface_.get(), 0, 0, buffer.width(), buffer.height());
     } else {
         for (const SDL_Rect& rect : changed) {
-            wl_surface_damage_buffer(surface_.get(), rect.x * scale_, rect.y * scale_,
-                                     rect.w * scale_, rect.h * scale_);
+            const SDL_Rect damaged = in_pixels(rect);
+            wl_surface_damage_buffer(surface_.get(), damaged.x, damaged.y, damaged.w, damaged.h);
         }
     }
     wl_surface_commit(surface_.get());

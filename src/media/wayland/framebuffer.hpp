@@ -5,9 +5,11 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "media/buffers_behind.hpp"
+#include "media/fractional_scale_up.hpp"
 #include "media/framebuffer.hpp"
 #include "media/wayland/shm_buffer.hpp"
 
@@ -25,7 +27,11 @@ namespace platterfall {
 // output's pixels, as many for each logical one as its scale (a whole number), with that buffer
 // scale: a pass draws into a picture of the logical size, and what changed is copied onto the
 // buffer each pixel as scale × scale pixels (scale_up), so that no compositor has to stretch it
-// and blur it.
+// and blur it. Where the compositor prefers a scale for its surface that is not a whole number
+// (150 %: fractional-scale, with a viewport), the buffers have the output's exact pixels, with a
+// viewport of the logical size, each of them the logical pixel its centre lies in
+// (FractionalScaleUp); without those protocols, the output's whole scale, above it, which the
+// compositor reduces.
 //
 // A pass draws when the compositor is ready for the next picture: once the frame callback of the
 // last commit has come, which is when the compositor has shown that commit's picture and will
@@ -75,12 +81,17 @@ class WaylandFramebuffer final : public Framebuffer {
     [[nodiscard]] std::optional<std::size_t> free_buffer() const;
     [[nodiscard]] SDL_Point size_in_pixels() const;
     void lay_out(SDL_Point pixels);
+    // Copies `part` of the picture onto `onto`, a buffer, at the buffers' scale; and where that
+    // part lies on a buffer.
+    void enlarge(SDL_Surface& onto, SDL_Rect part) const;
+    [[nodiscard]] SDL_Rect in_pixels(SDL_Rect part) const;
     // Brings buffer `index` from what it last showed to the picture of this pass.
     void bring_up_to_date(std::size_t index, const std::vector<SDL_Rect>& changed, bool whole);
 
     static const wl_registry_listener REGISTRY_LISTENER;
     static const wl_shm_listener SHM_LISTENER;
     static const wl_callback_listener FRAME_LISTENER;
+    static const wp_fractional_scale_v1_listener FRACTIONAL_SCALE_LISTENER;
 
     SDL_Window& window_;
     wl_display& display_;  // SDL's
@@ -93,8 +104,13 @@ class WaylandFramebuffer final : public Framebuffer {
     WaylandPtr<wl_subcompositor> subcompositor_;
     WaylandPtr<wl_shm> shm_;
     bool xrgb_ = false;  // the compositor takes XRGB8888 (every one must)
+    WaylandPtr<wp_viewporter> viewporter_;
+    WaylandPtr<wp_fractional_scale_manager_v1> fractional_scale_manager_;
     WaylandPtr<wl_surface> surface_;
     WaylandPtr<wl_subsurface> subsurface_;
+    WaylandPtr<wp_viewport> viewport_;                     // of its surface, where offered
+    WaylandPtr<wp_fractional_scale_v1> fractional_scale_;  // the same
+    int preferred_120_ = 0;  // the scale the compositor prefers for it, in 120ths; 0 if untold
     std::unique_ptr<ShmBuffer> black_;  // on SDL's surface
     std::vector<std::unique_ptr<ShmBuffer>> buffers_;
     // Where the output is scaled: the picture the passes draw (drawn whole once), and what each
@@ -111,7 +127,8 @@ class WaylandFramebuffer final : public Framebuffer {
     SDL_Point buffer_size_{};
     DesktopSize logical_{};  // what the passes draw at; where none is given, SDL's window's
     int scale_ = 1;          // the buffers' pixels for each logical one
-    bool stale_ = true;      // the window changed size: buffers of the new size are needed
+    std::optional<FractionalScaleUp> fractional_;  // where the scale is not a whole number
+    bool stale_ = true;           // the window changed size: buffers of the new size are needed
     bool extent_behind_ = false;  // SDL's surface was committed before these buffers were
 };
 

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "fractional-scale-v1-client-protocol.h"
+#include "viewporter-client-protocol.h"
 #include "xdg-output-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
@@ -36,6 +38,12 @@ struct WaylandDeleter {
         zxdg_output_manager_v1_destroy(manager);
     }
     void operator()(zxdg_output_v1* output) const { zxdg_output_v1_destroy(output); }
+    void operator()(wp_viewporter* viewporter) const { wp_viewporter_destroy(viewporter); }
+    void operator()(wp_viewport* viewport) const { wp_viewport_destroy(viewport); }
+    void operator()(wp_fractional_scale_manager_v1* manager) const {
+        wp_fractional_scale_manager_v1_destroy(manager);
+    }
+    void operator()(wp_fractional_scale_v1* scale) const { wp_fractional_scale_v1_destroy(scale); }
 };
 
 template <typename Object>

@@ -134,6 +134,16 @@ const Desktop& scaled_sway() {
     return sway;
 }
 
+const Desktop& fractionally_scaled_sway() {
+    static const Desktop sway{.name = "sway_at_scale_1_5",
+                              .wayland = true,
+                              .command = {"sway", "--config", "{config}"},
+                              .scale = 1.5,
+                              .outputs = Desktop::Outputs::sway,
+                              .focus_tool = "swaymsg"};
+    return sway;
+}
+
 const Desktop& no_window_manager() {
     static const Desktop none{.name = "no_window_manager", .wayland = false, .command = {}};
     return none;
@@ -574,7 +584,7 @@ std::optional<std::vector<std::optional<Geometry>>> DesktopSession::change_outpu
         }
         commands += " mode " + std::to_string(now[i]->width) + "x" +
                     std::to_string(now[i]->height) + " position " + std::to_string(places[i]->x) +
-                    " 0 scale " + std::to_string(now[i]->scale);
+                    " 0 scale " + (std::ostringstream() << now[i]->scale).str();
     }
     const auto done = swaymsg({commands});
     if (done.out.find("Invalid output subcommand: unplug") != std::string::npos) {
@@ -591,7 +601,8 @@ std::optional<std::vector<std::optional<Geometry>>> DesktopSession::change_outpu
 
 // The compositor made its output windows in the outputs' order, and the X server gave them ids
 // in that order: each goes to the place of its output, at the size the compositor has made it.
-void DesktopSession::place_output_windows(const std::vector<std::optional<Geometry>>& places) const {
+void DesktopSession::place_output_windows(
+    const std::vector<std::optional<Geometry>>& places) const {
     std::vector<unsigned long> ids;
     std::istringstream lines(run({"xwininfo", "-root", "-children"}).out);
     bool listed = false;  // past "1 child:", "2 children:"

@@ -23,7 +23,7 @@ struct Desktop {
     std::vector<std::string> command;
     const char* passing_window =
         nullptr;               // shown for a while after the start (a banner): gone first
-    int scale = 1;             // of a configured compositor's output
+    double scale = 1;          // of a configured compositor's output
     bool refuses_root = true;  // a wlroots compositor's: as root it runs as nobody
     std::map<std::string, std::string> environment{};  // the compositor's own settings
     // The class of a window it starts for good a while after it has settled (a panel, from its
@@ -55,6 +55,9 @@ const Desktop& weston();
 // sway with its output at scale 2, where a program may draw more pixels than the output has
 // logical units (SDL 3 does).
 const Desktop& scaled_sway();
+
+// sway with its output at 150 %, a scale that is not a whole number.
+const Desktop& fractionally_scaled_sway();
 
 // openbox as a desktop of its own (the lanes of the plain X server start it themselves).
 const Desktop& openbox();
@@ -105,7 +108,7 @@ class DesktopSession final : public XSession {
     // new places on the Xvfb. Returns where each lies then; nothing where the desktop cannot do
     // it (an output unplugged, before sway 1.8), and why in `why_not`.
     std::optional<std::vector<std::optional<Geometry>>> change_outputs(const OutputsNow& now,
-                                                                      std::string& why_not);
+                                                                       std::string& why_not);
 
     // sway's idea of the window of the process `owner`, in its logical units: its tree's rect, the
     // place and size it gives it, which for a floating full-screen window is the window's own

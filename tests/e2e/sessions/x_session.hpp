@@ -31,7 +31,7 @@ int pixels_not(const std::vector<test_support::Rgba>& shot, int shot_width, cons
 struct Output {
     int width = 0;
     int height = 0;
-    int scale = 1;
+    double scale = 1;  // 1.5 where it is 150 %
 };
 
 // Where each of `outputs` lies on the screen.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "e2e/program_copy.hpp"
@@ -54,6 +56,26 @@ std::ostream& operator<<(std::ostream& out, const Blocks& blocks) {
                << " blocks beside one of the other colour";
 }
 
+// `copy` with five pictures painted as a checkerboard of single red and blue pixels, started in
+// `session` from `elsewhere`, on the screen it chooses or on the renderer `render_driver` names,
+// with its Wayland requests logged on its standard error.
+std::unique_ptr<test_support::ChildProcess> start_on_checkerboards(
+    const e2e::DesktopSession& session, const e2e::ProgramCopy& copy,
+    const test_support::TempDir& elsewhere, const char* render_driver) {
+    for (int number = 1; number <= 5; ++number) {
+        test_support::write_png(copy.picture(number), 80, 80,
+                                [](int x, int y) { return (x + y) % 2 == 0 ? RED : BLUE; });
+    }
+    auto options = session.program_options(elsewhere.path());
+    options.set_environment.erase("SDL_RENDER_DRIVER");
+    if (*render_driver != '\0') {
+        options.set_environment["SDL_RENDER_DRIVER"] = render_driver;
+    }
+    options.set_environment["WAYLAND_DEBUG"] = "client";
+    return std::make_unique<test_support::ChildProcess>(std::vector<std::string>{copy.binary()},
+                                                        options);
+}
+
 struct Path {
     const char* name;
     const char* render_driver;  // SDL_RENDER_DRIVER, or empty for the screen the program chooses
@@ -76,18 +98,9 @@ TEST_P(AtPixelDensity, EachPicturePixelIsAWholeBlockOfTheOutputsOwnPixels) {
     }
     e2e::DesktopSession session(sway, W, H);
     e2e::ProgramCopy copy;
-    for (int number = 1; number <= 5; ++number) {
-        test_support::write_png(copy.picture(number), 80, 80,
-                                [](int x, int y) { return (x + y) % 2 == 0 ? RED : BLUE; });
-    }
     test_support::TempDir elsewhere;
-    auto options = session.program_options(elsewhere.path());
-    options.set_environment.erase("SDL_RENDER_DRIVER");
-    if (*GetParam().render_driver != '\0') {
-        options.set_environment["SDL_RENDER_DRIVER"] = GetParam().render_driver;
-    }
-    options.set_environment["WAYLAND_DEBUG"] = "client";
-    test_support::ChildProcess program({copy.binary()}, options);
+    const auto started = start_on_checkerboards(session, copy, elsewhere, GetParam().render_driver);
+    test_support::ChildProcess& program = *started;
 
     // Until a screenshot shows the pictures' detail: a few pictures' worth of blocks beside one of
     // the other colour (a picture has 80 x 79 of them).
@@ -147,15 +160,9 @@ TEST(AtFractionalScale, EachScreenPixelIsOnePicturePixelsAtTheOutputsExactPixels
     }
     e2e::DesktopSession session(sway, W, H);
     e2e::ProgramCopy copy;
-    for (int number = 1; number <= 5; ++number) {
-        test_support::write_png(copy.picture(number), 80, 80,
-                                [](int x, int y) { return (x + y) % 2 == 0 ? RED : BLUE; });
-    }
     test_support::TempDir elsewhere;
-    auto options = session.program_options(elsewhere.path());
-    options.set_environment.erase("SDL_RENDER_DRIVER");
-    options.set_environment["WAYLAND_DEBUG"] = "client";
-    test_support::ChildProcess program({copy.binary()}, options);
+    const auto started = start_on_checkerboards(session, copy, elsewhere, "");
+    test_support::ChildProcess& program = *started;
 
     Blocks seen;
     std::vector<Rgba> shot;

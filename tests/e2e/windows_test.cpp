@@ -83,6 +83,20 @@ class WindowsProgram : public e2e::ProgramInX<W, H> {
         return start_command_and_wait({WINE_RUN, program().string()}, 30s);
     }
 
+    // Its one window comes to cover the display.
+    static void expect_one_window_over_the_display() {
+        const auto windows = x().windows_named("Platterfall");
+        ASSERT_EQ(windows.size(), 1U);
+        e2e::Geometry where;
+        EXPECT_TRUE(test_support::eventually(
+            [&] {
+                where = x().geometry(windows[0]);
+                return where.width == W && where.height == H;
+            },
+            10s))
+            << "window is " << where.width << " x " << where.height;
+    }
+
     [[nodiscard]] test_support::Finished run_to_end() const {
         return test_support::run_to_end({WINE_RUN, program().string()},
                                         x().program_options(elsewhere.path()), 30s);
@@ -93,16 +107,7 @@ class WindowsProgram : public e2e::ProgramInX<W, H> {
 
 TEST_F(WindowsProgram, OpensFullScreenAndDrawsMovingPicturesOnBlack) {
     auto running = start_in_wine();
-    const auto windows = x().windows_named("Platterfall");
-    ASSERT_EQ(windows.size(), 1U);
-    e2e::Geometry where;
-    EXPECT_TRUE(test_support::eventually(
-        [&] {
-            where = x().geometry(windows[0]);
-            return where.width == W && where.height == H;
-        },
-        10s))
-        << "window is " << where.width << " x " << where.height;
+    expect_one_window_over_the_display();
     const auto shot = x().screenshot();
     EXPECT_GT(e2e::lit_pixels(shot), 0);
     EXPECT_LT(e2e::lit_pixels(shot), W * H / 2) << "the background is black";
@@ -231,16 +236,7 @@ TEST_P(WindowsAtDpi, CoversTheDisplayWithPicturesAtTheDesktopsScale) {
         test_support::write_solid_png(picture(number), 8, 8, test_support::Rgba{255, 0, 0, 255});
     }
     auto running = start_in_wine();
-    const auto windows = x().windows_named("Platterfall");
-    ASSERT_EQ(windows.size(), 1U);
-    e2e::Geometry where;
-    EXPECT_TRUE(test_support::eventually(
-        [&] {
-            where = x().geometry(windows[0]);
-            return where.width == W && where.height == H;
-        },
-        10s))
-        << "window is " << where.width << " x " << where.height;
+    expect_one_window_over_the_display();
     // A picture may stand above the top or over another: the height most runs have is one
     // whole picture's. At 144 DPI the desktop is 683 x 512 logical pixels, drawn 1.4993 times.
     // The pictures come near the right and the bottom edge: what is drawn covers the display.

@@ -76,6 +76,28 @@ std::unique_ptr<test_support::ChildProcess> start_on_checkerboards(
                                                         options);
 }
 
+// Screenshots of `session` until one shows the pictures' detail, a few pictures' worth of blocks
+// beside one of the other colour (a picture has 80 x 79 of them), or `program` ends: the last
+// one, and what it shows.
+struct Detailed {
+    std::vector<Rgba> shot;
+    Blocks blocks;
+};
+
+Detailed until_detailed(const e2e::DesktopSession& session, test_support::ChildProcess& program) {
+    Detailed seen;
+    EXPECT_TRUE(test_support::eventually(
+        [&] {
+            seen.shot = session.screenshot();
+            seen.blocks = Blocks{};
+            seen.blocks.add(seen.shot);
+            return !program.running() || seen.blocks.detail > 3 * 80 * 79;
+        },
+        20s))
+        << seen.blocks << ", " << session.state();
+    return seen;
+}
+
 struct Path {
     const char* name;
     const char* render_driver;  // SDL_RENDER_DRIVER, or empty for the screen the program chooses
@@ -102,18 +124,9 @@ TEST_P(AtPixelDensity, EachPicturePixelIsAWholeBlockOfTheOutputsOwnPixels) {
     const auto started = start_on_checkerboards(session, copy, elsewhere, GetParam().render_driver);
     test_support::ChildProcess& program = *started;
 
-    // Until a screenshot shows the pictures' detail: a few pictures' worth of blocks beside one of
-    // the other colour (a picture has 80 x 79 of them).
-    Blocks seen;
-    EXPECT_TRUE(test_support::eventually(
-        [&] {
-            seen = Blocks{};
-            seen.add(session.screenshot());
-            return !program.running() || seen.detail > 3 * 80 * 79;
-        },
-        20s))
-        << seen << ", " << session.state();
+    const Detailed detailed = until_detailed(session, program);
     ASSERT_TRUE(program.running()) << program.standard_error().substr(0, 2000);
+    const Blocks& seen = detailed.blocks;
     EXPECT_EQ(seen.blended, 0) << seen;
     EXPECT_EQ(seen.split, 0) << seen;
 
@@ -164,18 +177,9 @@ TEST(AtFractionalScale, EachScreenPixelIsOnePicturePixelsAtTheOutputsExactPixels
     const auto started = start_on_checkerboards(session, copy, elsewhere, "");
     test_support::ChildProcess& program = *started;
 
-    Blocks seen;
-    std::vector<Rgba> shot;
-    EXPECT_TRUE(test_support::eventually(
-        [&] {
-            shot = session.screenshot();
-            seen = Blocks{};
-            seen.add(shot);
-            return !program.running() || seen.detail > 3 * 80 * 79;
-        },
-        20s))
-        << seen << ", " << session.state();
+    const Detailed detailed = until_detailed(session, program);
     ASSERT_TRUE(program.running()) << program.standard_error().substr(0, 2000);
+    const Blocks& seen = detailed.blocks;
     session.key("Escape");
     const auto ending = program.wait_for(5s);
     ASSERT_TRUE(ending) << "Escape did not end it";
@@ -188,7 +192,7 @@ TEST(AtFractionalScale, EachScreenPixelIsOnePicturePixelsAtTheOutputsExactPixels
     EXPECT_EQ(seen.blended, 0) << seen;
     // 1 or 2 rows each, 1.5 on average: the pictures stand 120 pixels tall. Where two pictures
     // meet, a pixel of one may meet one of the other's of its colour, which counts as one.
-    EXPECT_NEAR(rows_per_picture_pixel(shot), 1.5, 0.05)
+    EXPECT_NEAR(rows_per_picture_pixel(detailed.shot), 1.5, 0.05)
         << "rows of the screen a picture pixel covers";
     const e2e::Picture drawn = e2e::last_picture_in(log);
     EXPECT_EQ(drawn.size.x, W) << "the pictures committed are not the output's pixels";

@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
-#include <map>
 
+#include "e2e/output_pixels.hpp"
 #include "e2e/program_in_x.hpp"
 #include "support/broken_pictures.hpp"
 #include "support/case_name.hpp"
@@ -200,57 +199,27 @@ class WindowsAtDpi : public WindowsProgram, public ::testing::WithParamInterface
     }
 };
 
-// What screenshots show of pictures that are red squares: the height most runs of red down the
-// columns have, one picture's; and how far right and down red has come.
-struct RedSquares {
-    std::map<int, int> runs;
-    int right = -1;
-    int bottom = -1;
-
-    void add(const std::vector<test_support::Rgba>& shot) {
-        constexpr test_support::Rgba RED{255, 0, 0, 255};
-        for (int x = 0; x < W && shot.size() == static_cast<std::size_t>(W) * H; ++x) {
-            int run = 0;
-            for (int y = 0; y <= H; ++y) {
-                if (y < H && shot[static_cast<std::size_t>(y * W + x)] == RED) {
-                    ++run;
-                    right = std::max(right, x);
-                    bottom = std::max(bottom, y);
-                } else if (run > 0) {
-                    ++runs[run];
-                    run = 0;
-                }
-            }
-        }
-    }
-    [[nodiscard]] int picture_height() const {
-        const auto most =
-            std::max_element(runs.begin(), runs.end(),
-                             [](const auto& a, const auto& b) { return a.second < b.second; });
-        return most == runs.end() ? 0 : most->first;
-    }
-};
-
 TEST_P(WindowsAtDpi, CoversTheDisplayWithPicturesAtTheDesktopsScale) {
     for (int number = 1; number <= 5; ++number) {
         test_support::write_solid_png(picture(number), 8, 8, test_support::Rgba{255, 0, 0, 255});
     }
     auto running = start_in_wine();
     expect_one_window_over_the_display();
-    // A picture may stand above the top or over another: the height most runs have is one
-    // whole picture's. At 144 DPI the desktop is 683 x 512 logical pixels, drawn 1.4993 times.
-    // The pictures come near the right and the bottom edge: what is drawn covers the display.
+    // A picture may stand beside another or past the left edge: the length most runs of red have
+    // is one whole picture's side. At 144 DPI the desktop is 683 x 512 logical pixels, drawn
+    // 1.4993 times. The pictures come near the left, right and bottom edges: what is drawn
+    // covers the display.
     const int expected = 80 * GetParam() / 96;
-    RedSquares seen;
+    e2e::Pictures seen;
     EXPECT_TRUE(test_support::eventually(
         [&] {
-            seen.add(x().screenshot());
-            return std::abs(seen.picture_height() - expected) <= 1 && seen.right >= W * 7 / 8 &&
-                   seen.bottom >= H * 7 / 8;
+            seen.add(x().screenshot(), e2e::Geometry{0, 0, W, H});
+            return std::abs(seen.side() - expected) <= 1 && seen.everywhere();
         },
         15s))
-        << "pictures stand " << seen.picture_height() << " pixels tall, not " << expected
-        << "; red came as far as " << seen.right << "," << seen.bottom;
+        << "pictures stand " << seen.side() << " pixels wide, not " << expected
+        << "; red near the left " << seen.left << ", the right " << seen.right << ", the bottom "
+        << seen.bottom;
     expect_escape_ends(*running, 10s);
 }
 

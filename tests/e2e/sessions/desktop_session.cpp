@@ -124,23 +124,27 @@ const Desktop& openbox() {
     return desktop;
 }
 
+namespace {
+
+// sway with its one output at `scale`.
+Desktop sway_at(const char* name, double scale) {
+    return Desktop{.name = name,
+                   .wayland = true,
+                   .command = {"sway", "--config", "{config}"},
+                   .scale = scale,
+                   .outputs = Desktop::Outputs::sway,
+                   .focus_tool = "swaymsg"};
+}
+
+}  // namespace
+
 const Desktop& scaled_sway() {
-    static const Desktop sway{.name = "sway_at_scale_2",
-                              .wayland = true,
-                              .command = {"sway", "--config", "{config}"},
-                              .scale = 2,
-                              .outputs = Desktop::Outputs::sway,
-                              .focus_tool = "swaymsg"};
+    static const Desktop sway = sway_at("sway_at_scale_2", 2);
     return sway;
 }
 
 const Desktop& fractionally_scaled_sway() {
-    static const Desktop sway{.name = "sway_at_scale_1_5",
-                              .wayland = true,
-                              .command = {"sway", "--config", "{config}"},
-                              .scale = 1.5,
-                              .outputs = Desktop::Outputs::sway,
-                              .focus_tool = "swaymsg"};
+    static const Desktop sway = sway_at("sway_at_scale_1_5", 1.5);
     return sway;
 }
 
